@@ -13,6 +13,7 @@
 #include "downloads/list/downloadlistfile.h"
 #include "downloads/list/folderhistory.h"
 #include "search/analysislistfile.h"
+#include "search/searchresults.h"
 #include "ui/browser/browserprofile.h"
 #include "ui/browser/cookiebridge.h"
 #include "ui/browser/enginebrowsertransfers.h"
@@ -121,10 +122,13 @@ int main(int argc, char* argv[])
                                    {.UserAgent = browser.httpUserAgent(), .CookieJar = &cookies});
         engine.keepListIn(downloadlistfile::DefaultPath());
         EngineBrowserTransfers browserTransfers(browser, engine);
+        // The search window's records, kept from run to run like the download list.
+        SearchResults results;
+        results.keepListIn(analysislistfile::DefaultPath(), prompts);
 
         MainWindows windows({values, settings, prompts, desktop, sounds, browser, FolderHistoryFilePath(), kVersionServer,
-                             options.HomePage, MachineRegistry::defaultFilePath(), engine, browserTransfers, nullptr,
-                             &cacheTools, analysislistfile::DefaultPath()});
+                             options.HomePage, MachineRegistry::defaultFilePath(), engine, browserTransfers, results,
+                             nullptr, &cacheTools});
         // The cover ends the program; a main window closing brings it back instead.
         QApplication::setQuitOnLastWindowClosed(false);
         QObject::connect(&windows, &MainWindows::programEnded, &app, [] { QApplication::exit(0); });

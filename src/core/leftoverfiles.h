@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 // The hidden names bodies take on their way: ".paperpull-" and a random part,
@@ -25,3 +26,19 @@ bool IsLeftNameClaim(const QString& path);
 // transfer still holds locked stays; the browser's part files carry no lock,
 // so this runs for a folder before any transfer of the run writes there.
 int RemoveLeftoverFiles(const QString& folder);
+
+// Each folder swept once, before a run's first start there: nothing of the
+// run writes in it yet, so whatever a killed run left is no body on its way.
+class LeftoverSweep final {
+public:
+    void beforeFirstStartIn(const QString& folder)
+    {
+        if (m_swept.contains(folder))
+            return;
+        m_swept.insert(folder);
+        RemoveLeftoverFiles(folder);
+    }
+
+private:
+    QSet<QString> m_swept;
+};

@@ -335,8 +335,8 @@ void fFileDownload::showAsPlaced()
 void fFileDownload::showMethod()
 {
     const DownloadScheduler& scheduler = m_engine.scheduler();
-    Label7->setText(scheduler.methodLabelText());
-    const bool enabled = scheduler.threadCountEnabled();
+    Label7->setText(MethodLabelText(scheduler.DownloadMethod()));
+    const bool enabled = ThreadCountEnabled(scheduler.DownloadMethod());
     // The list shows "1"; the parallel method starts from there when switched back.
     Combo1->setCurrentIndex(std::clamp(scheduler.switches().ThreadCount, 1, 6) - 1);
     Combo1->setEnabled(enabled);

@@ -6,8 +6,6 @@
 #include "frmabout.h"
 
 #include "core/appsettings.h"
-#include "core/listsaver.h"
-#include "search/analysislistfile.h"
 #include "core/programnames.h"
 #include "core/programvalues.h"
 #include "core/userprompts.h"
@@ -50,7 +48,8 @@ constexpr int kStripeRowPixels = 13;
 fWebSearch::fWebSearch(Services services, QWidget* parent)
     : QMainWindow(parent)
     , m_services(std::move(services))
-    , m_model(m_list)
+    , m_list(m_services.Results.list())
+    , m_model(m_services.Results.model())
 {
     setObjectName(u"fWebSearch"_s);
     buildControls();
@@ -263,24 +262,11 @@ void fWebSearch::bindController()
 
 void fWebSearch::Form_Load()
 {
-    restoreList();
+    Label1->setText(m_list.countText());
     Check2->setChecked(true);
     WebBrowser1->setSilent(true);
     WebBrowser1->Navigate(QUrl(u"about:blank"_s));
     OpenHomePage();
-}
-
-void fWebSearch::restoreList()
-{
-    const QString path = m_services.ListFile;
-    if (path.isEmpty())
-        return;
-    if (!analysislistfile::Restore(path, m_model, m_services.Prompts))
-        return; // a file that could not be set aside is not overwritten
-    m_listSaver = std::make_unique<ListSaver>(
-        m_model, [this, path](QString* error) { return analysislistfile::Save(path, m_list, error); },
-        m_services.Prompts, u"分析列表"_s);
-    Label1->setText(m_list.countText());
 }
 
 void fWebSearch::OpenHomePage()
@@ -364,8 +350,7 @@ void fWebSearch::showAbout()
 void fWebSearch::closeEvent(QCloseEvent* event)
 {
     m_controller->windowClosing();
-    if (m_listSaver)
-        m_listSaver->flush();
+    m_services.Results.saveListNow();
     if (m_cover != nullptr && !IsFormLoaded(AppSettings::kDownloadWindow))
         m_cover->showCover();
     event->accept();

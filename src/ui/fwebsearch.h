@@ -3,6 +3,7 @@
 #include "search/analysiscontroller.h"
 #include "search/analysislist.h"
 #include "search/analysistablemodel.h"
+#include "search/searchresults.h"
 
 #include <QMainWindow>
 
@@ -11,7 +12,6 @@
 
 class AppSettings;
 class BrowserProfile;
-class ListSaver;
 class DownloadTableModel;
 class DownloadWindowHost;
 class QCheckBox;
@@ -48,11 +48,11 @@ public:
         SaveFolderPrompt& SaveFolder;
         DownloadTableModel& DownloadTasks; // the engine's list, where records are handed
         DownloadWindowHost& Downloads;
+        SearchResults& Results; // the program's analysis list, kept beyond the window
         // Confirmed options; the values are assigned directly when not given.
         std::function<void(const ProgramValues&)> ApplyOptions{};
         QString HomePage = kSiteHomePage;
         AnalysisController::Timing Timing{};
-        QString ListFile{}; // where the list is kept between runs; empty: not kept
     };
 
     explicit fWebSearch(Services services, QWidget* parent = nullptr);
@@ -79,7 +79,6 @@ private:
     void buildMenus();
     void bindController();
     void Form_Load();
-    void restoreList();
     void layoutPanes();
     void showAddAllButton();
     void showProgress();
@@ -87,8 +86,8 @@ private:
     void showAbout();
 
     Services m_services;
-    AnalysisList m_list;
-    AnalysisTableModel m_model;
+    AnalysisList& m_list;
+    AnalysisTableModel& m_model;
     StartupCover* m_cover = nullptr;
     bool m_panesPlaced = false;
     std::function<void()> m_viewCache;
@@ -122,6 +121,4 @@ private:
 
     // Built last: it drives the controls above.
     std::unique_ptr<AnalysisController> m_controller;
-    // After the list it saves: it saves once more when the window goes.
-    std::unique_ptr<ListSaver> m_listSaver;
 };

@@ -64,11 +64,10 @@ void MainWindows::showSearchWindow()
     if (m_search == nullptr) {
         fWebSearch::Services services{m_services.Values, m_services.Settings, m_services.Prompts,
                                       m_services.Desktop, m_services.Browser, *m_saveFolder,
-                                      m_services.Engine.model(), *this};
+                                      m_services.Engine.model(), *this, m_services.Results};
         services.ApplyOptions = [this](const ProgramValues& values) { applyOptions(values); };
         if (!m_services.HomePage.isEmpty())
             services.HomePage = m_services.HomePage;
-        services.ListFile = m_services.AnalysisListFile;
         m_search = new fWebSearch(std::move(services));
         m_search->setAttribute(Qt::WA_DeleteOnClose);
         m_search->setCover(m_cover.get());

@@ -18,6 +18,7 @@ class fWebSearch;
 class NewVersionCheck;
 class SaveFolderDialogPrompt;
 class SaveFolderPrompt;
+class SearchResults;
 class Shell;
 class SoundPlayer;
 class UserPrompts;
@@ -47,9 +48,9 @@ public:
         // before any window, they outlive every window.
         DownloadsController& Engine;
         EngineBrowserTransfers& BrowserTransfers;
+        SearchResults& Results; // the analysis list, kept from run to run when its file is given
         SaveFolderPrompt* SaveFolder = nullptr; // the save folder dialog when not given
         BrowserCacheTools* CacheTools = nullptr; // the browser cache viewer and its clearing
-        QString AnalysisListFile{}; // where the search window keeps its list between runs; empty: not kept
     };
 
     explicit MainWindows(Services services, QObject* parent = nullptr);

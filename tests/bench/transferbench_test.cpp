@@ -55,7 +55,7 @@ protected:
         return !stoppedFromOutside;
     }
 
-    static constexpr int kFiles = DownloadScheduler::kBulkStartsPerHour + 4;
+    static constexpr int kFiles = HostTurns::kBulkStartsPerHour + 4;
     TestHttpServer server;
     TempFolder temp;
     TransferBenchCommandLine line;
@@ -70,8 +70,8 @@ TEST_F(TransferBenchTest, AUserWhoSaysNoToGoingOnEndsTheRunWithTheRestWaiting)
     DownloadsController engine(values, prompts, shell, sounds, {});
     ASSERT_TRUE(run(engine)) << "the driver waited for tasks nothing would start";
     const StateCounts counts = engine.list().CountByState();
-    EXPECT_EQ(counts.Completed, DownloadScheduler::kBulkStartsPerHour);
-    EXPECT_EQ(counts.Waiting, kFiles - DownloadScheduler::kBulkStartsPerHour);
+    EXPECT_EQ(counts.Completed, HostTurns::kBulkStartsPerHour);
+    EXPECT_EQ(counts.Waiting, kFiles - HostTurns::kBulkStartsPerHour);
     EXPECT_EQ(prompts.shown.size(), 1);
 }
 

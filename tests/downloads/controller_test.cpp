@@ -3,6 +3,7 @@
 #include "core/pathfunctions.h"
 #include "core/programvalues.h"
 #include "downloads/engine/downloadscontroller.h"
+#include "downloads/engine/downloadwindowcontroller.h"
 #include "downloads/engine/soundclips.h"
 #include "support/testhttpserver.h"
 
@@ -49,7 +50,7 @@ TEST(DownloadsController, OptionsReachTheNextStartOfARunningScheduler)
     changed.MaxFileSizeMB = 2;
     changed.DownloadMethod = 1;
     engine.applyOptions(changed);
-    EXPECT_EQ(scheduler.methodLabelText(), u"下载方式：1"_s);
+    EXPECT_EQ(MethodLabelText(scheduler.DownloadMethod()), u"下载方式：1"_s);
     EXPECT_TRUE(scheduler.SchedulerEnabled());
     now += 31;
     scheduler.ScheduleTick();

@@ -41,18 +41,7 @@ protected:
         return n + 1;
     }
 
-    FakeTransfer* transferOf(int position)
-    {
-        for (int slot = 1; slot <= DownloadScheduler::kMaxSlots; ++slot) {
-            if (scheduler.slotLoaded(slot) && scheduler.slotPosition(slot) == position) {
-                for (const auto& t : transfers.started) {
-                    if (t && t->Url == list.TaskAt(position)->Url && !t->Cancelled)
-                        return t;
-                }
-            }
-        }
-        return nullptr;
-    }
+    FakeTransfer* transferOf(int position) { return RunningTransferOf(scheduler, position); }
 
     // The running transfer of the task answers: a refusal with its reason.
     void answer(int position, int status, const QString& retryAfter, const char16_t* reason)
@@ -345,7 +334,7 @@ TEST_F(HostPacingTest, TheSingleTransfersBrowserRetryWaitsForThePaceToo)
 TEST_F(HostPacingTest, ManyStartsToOneHostAskOnceARunWhetherToGoOn)
 {
     scheduler.switches().ThreadCount = 6;
-    for (int i = 0; i < DownloadScheduler::kBulkStartsPerHour + 10; ++i)
+    for (int i = 0; i < HostTurns::kBulkStartsPerHour + 10; ++i)
         paper(u"pubs.acs.org"_s);
     prompts.yesNoAnswers = {true};
     scheduler.StartDownloads();
@@ -372,7 +361,7 @@ TEST_F(HostPacingTest, ManyStartsToOneHostAskOnceARunWhetherToGoOn)
 TEST_F(HostPacingTest, WhileTheBulkQuestionWaitsTheHeldRowsAndPanel3SaySo)
 {
     scheduler.switches().ThreadCount = 6;
-    const int limit = DownloadScheduler::kBulkStartsPerHour;
+    const int limit = HostTurns::kBulkStartsPerHour;
     for (int i = 0; i < limit + 8; ++i)
         paper(u"pubs.acs.org"_s);
     const int other = paper(u"other.example"_s);
@@ -433,7 +422,7 @@ TEST_F(HostPacingTest, WhileTheBulkQuestionWaitsTheHeldRowsAndPanel3SaySo)
 
 TEST_F(HostPacingTest, NoToTheBulkQuestionStopsNewStarts)
 {
-    for (int i = 0; i < DownloadScheduler::kBulkStartsPerHour + 1; ++i)
+    for (int i = 0; i < HostTurns::kBulkStartsPerHour + 1; ++i)
         paper(u"pubs.acs.org"_s);
     scheduler.switches().ThreadCount = 6;
     scheduler.switches().AutoStart = true;

@@ -78,6 +78,38 @@ TEST_F(SaveNamingTest, OverwriteKeepsThePathSkipNumbersLikeRename)
     EXPECT_EQ(MakeSavePath(folder(), u"a"_s, u"pdf"_s, DuplicatePolicy::Skip).Name, u"a[001]"_s);
 }
 
+// At the headers the task is under way: only "重命名" looks for a free name
+// there; at the start every policy goes through the naming rule.
+TEST_F(SaveNamingTest, SaveTargetAtTheStartAndAtTheHeaders)
+{
+    make({u"a.pdf"_s});
+    DownloadTask task;
+    task.Folder = folder();
+    task.Name = u"a"_s;
+    task.Type = u"pdf"_s;
+    struct Case {
+        DuplicatePolicy Policy;
+        SaveMoment Moment;
+        QString Name;
+    };
+    const Case cases[] = {
+        {DuplicatePolicy::Rename, SaveMoment::AtStart, u"a[001]"_s},
+        {DuplicatePolicy::Rename, SaveMoment::AtHeaders, u"a[001]"_s},
+        {DuplicatePolicy::Overwrite, SaveMoment::AtStart, u"a"_s},
+        {DuplicatePolicy::Overwrite, SaveMoment::AtHeaders, u"a"_s},
+        {DuplicatePolicy::Skip, SaveMoment::AtHeaders, u"a"_s},
+    };
+    for (const Case& c : cases) {
+        const SavePath target = ChooseSaveTarget(task, c.Policy, c.Moment);
+        EXPECT_EQ(target.Name, c.Name) << DuplicatePolicyCaption(c.Policy).toStdString();
+        EXPECT_EQ(target.Path, folder() + c.Name + u".pdf"_s);
+    }
+    // A name only a body on its way takes counts as taken when the caller says so.
+    const NameTaken onItsWay = [&](const QString& path) { return path == folder() + u"b.pdf"_s; };
+    task.Name = u"b"_s;
+    EXPECT_EQ(ChooseSaveTarget(task, DuplicatePolicy::Rename, SaveMoment::AtStart, onItsWay).Name, u"b[001]"_s);
+}
+
 TEST_F(SaveNamingTest, EmptyTypeHasNoDot)
 {
     make({u"data"_s});

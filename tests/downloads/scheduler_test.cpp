@@ -4,6 +4,7 @@
 #include "core/citation.h"
 #include "core/programvalues.h"
 #include "downloads/engine/downloadscheduler.h"
+#include "downloads/engine/downloadwindowcontroller.h"
 #include "core/autologin.h"
 #include "downloads/engine/soundclips.h"
 #include "transfers/transfer.h"
@@ -34,19 +35,6 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             add({{Waiting}});
-    }
-
-    FakeTransfer* transferFor(int position)
-    {
-        for (int slot = 1; slot <= DownloadScheduler::kMaxSlots; ++slot) {
-            if (scheduler.slotLoaded(slot) && scheduler.slotPosition(slot) == position) {
-                for (const auto& t : transfers.started) {
-                    if (t && t->SaveFile.contains(list.TaskAt(position)->Name))
-                        return t;
-                }
-            }
-        }
-        return nullptr;
     }
 
     int running() const
@@ -450,15 +438,15 @@ TEST_F(SchedulerTest, EmptyListSwitchesTheSchedulerOff)
 
 TEST_F(SchedulerTest, ToggleMethod)
 {
-    EXPECT_EQ(scheduler.methodLabelText(), u"下载方式：2"_s);
+    EXPECT_EQ(MethodLabelText(scheduler.DownloadMethod()), u"下载方式：2"_s);
     scheduler.ToggleDownloadMethod();
     EXPECT_EQ(values.DownloadMethod, 1);
-    EXPECT_EQ(scheduler.methodLabelText(), u"下载方式：1"_s);
-    EXPECT_FALSE(scheduler.threadCountEnabled());
+    EXPECT_EQ(MethodLabelText(scheduler.DownloadMethod()), u"下载方式：1"_s);
+    EXPECT_FALSE(ThreadCountEnabled(scheduler.DownloadMethod()));
     EXPECT_EQ(scheduler.switches().ThreadCount, 1);
     scheduler.ToggleDownloadMethod();
-    EXPECT_EQ(scheduler.methodLabelText(), u"下载方式：2"_s);
-    EXPECT_TRUE(scheduler.threadCountEnabled());
+    EXPECT_EQ(MethodLabelText(scheduler.DownloadMethod()), u"下载方式：2"_s);
+    EXPECT_TRUE(ThreadCountEnabled(scheduler.DownloadMethod()));
     EXPECT_EQ(scheduler.switches().ThreadCount, 1);
 }
 
@@ -690,8 +678,8 @@ TEST_F(BrowserFallbackTest, TheBrowsersMethodRunsItsTasksInSlotsWithTheBrowserAl
 {
     values.DownloadMethod = 3;
     scheduler.optionsChanged(2);
-    EXPECT_EQ(scheduler.methodLabelText(), u"下载方式：3"_s);
-    EXPECT_TRUE(scheduler.threadCountEnabled());
+    EXPECT_EQ(MethodLabelText(scheduler.DownloadMethod()), u"下载方式：3"_s);
+    EXPECT_TRUE(ThreadCountEnabled(scheduler.DownloadMethod()));
     scheduler.switches().ThreadCount = 2;
     waiting(3);
     scheduler.StartDownloads();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/autologin.h"
+#include "downloads/engine/downloadscheduler.h"
 #include "downloads/engine/soundclips.h"
 #include "transfers/transfer.h"
 
@@ -47,3 +48,15 @@ struct FakeLogin final : AutoLogin {
     QList<bool> calls;
 };
 
+
+// The fake transfer that runs the task at this position now; nullptr when
+// none does. Every scheduler test finds its transfers this way, through the
+// scheduler's own slots.
+inline FakeTransfer* RunningTransferOf(const DownloadScheduler& scheduler, int position)
+{
+    for (int slot = 1; slot <= DownloadScheduler::kMaxSlots; ++slot) {
+        if (scheduler.slotLoaded(slot) && scheduler.slotPosition(slot) == position)
+            return dynamic_cast<FakeTransfer*>(scheduler.slotTransfer(slot));
+    }
+    return nullptr;
+}

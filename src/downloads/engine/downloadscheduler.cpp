@@ -9,14 +9,11 @@
 #include "transfers/transfer.h"
 
 #include "core/autologin.h"
-#include "core/leftoverfiles.h"
 #include "core/pathfunctions.h"
 #include "core/programvalues.h"
 #include "core/textfunctions.h"
 
-
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 DownloadScheduler::DownloadScheduler(DownloadTableModel& model, ProgramValues& values, TransferFactory& parallel,
@@ -28,14 +25,15 @@ DownloadScheduler::DownloadScheduler(DownloadTableModel& model, ProgramValues& v
     , m_sounds(sounds)
     , m_prompts(prompts)
     , m_clock(std::move(clock))
-    , m_gate(m_clock)
+    , m_hosts(model, values, prompts, m_clock)
 {
     m_lastFinishTime = m_clock();
-    m_gateTimer.setSingleShot(true);
-    connect(&m_gateTimer, &QTimer::timeout, this, [this] {
+    connect(&m_hosts, &HostTurns::startAllowed, this, [this] {
         if (SchedulerEnabled())
             ScheduleTick();
     });
+    connect(&m_hosts, &HostTurns::bulkQuestionAnswered, this, &DownloadScheduler::bulkQuestionAnswered);
+    connect(&m_hosts, &HostTurns::waitTextChanged, this, &DownloadScheduler::stateTextChanged);
     m_scheduleTimer.setInterval(1000);
     m_housekeepingTimer.setInterval(1000);
     connect(&m_scheduleTimer, &QTimer::timeout, this, &DownloadScheduler::ScheduleTick);
@@ -65,33 +63,9 @@ int DownloadScheduler::DownloadMethod() const
     return EffectiveMethod(m_values.DownloadMethod);
 }
 
-QString DownloadScheduler::methodLabelText() const
-{
-    return u"下载方式："_s + QString::number(DownloadMethod());
-}
-
-bool DownloadScheduler::threadCountEnabled() const
-{
-    return DownloadMethod() != 1;
-}
-
-int DownloadScheduler::slotPosition(int slot) const
-{
-    return (slot >= 1 && slot <= kMaxSlots) ? m_slots[static_cast<size_t>(slot)].Position : 0;
-}
-
-bool DownloadScheduler::slotLoaded(int slot) const
-{
-    return slot >= 1 && slot <= kMaxSlots && m_slots[static_cast<size_t>(slot)].Running != nullptr;
-}
-
 bool DownloadScheduler::DownloadsActive() const
 {
-    for (int slot = 1; slot <= kMaxSlots; ++slot) {
-        if (slotLoaded(slot))
-            return true;
-    }
-    return SchedulerEnabled();
+    return m_slots.anyLoaded() || SchedulerEnabled();
 }
 
 void DownloadScheduler::setSchedulerEnabled(bool enabled)
@@ -108,7 +82,7 @@ void DownloadScheduler::setSchedulerEnabled(bool enabled)
 void DownloadScheduler::StartDownloads()
 {
     m_browserRetries.clear();
-    m_bulkAnswered = false;
+    m_hosts.newRun();
     setSchedulerEnabled(true);
     // The first tick at once, not a second from now.
     ScheduleTick();
@@ -125,10 +99,10 @@ void DownloadScheduler::StopDownloads()
     for (int slot = 1; slot <= kMaxSlots; ++slot) {
         if (!slotLoaded(slot))
             continue;
-        const int position = m_slots[static_cast<size_t>(slot)].Position;
+        const int position = m_slots[slot].Position;
         // A body that was on its way shows that it was cancelled.
         DownloadTask* task = list.TaskAt(position);
-        if (task != nullptr && m_slots[static_cast<size_t>(slot)].BodyStarted)
+        if (task != nullptr && m_slots[slot].BodyStarted)
             SetTaskOutcome(*task, TaskOutcome::Cancelled);
         unloadSlot(slot);
         stopped.push_back(position);
@@ -165,7 +139,7 @@ void DownloadScheduler::methodSwitched()
     // The parallel method keeps the busy flag while the scheduler runs; the
     // single-transfer method would read it as its one transfer still running
     // and never start again.
-    m_transferBusy = std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.Running != nullptr; });
+    m_transferBusy = m_slots.anyLoaded();
     emit methodChanged();
 }
 
@@ -183,7 +157,7 @@ int DownloadScheduler::findStartableTask(bool ensureFolders)
         const QString host = HostGate::hostOf(task.Url);
         if (held.contains(host))
             continue;
-        if (!hostMayStart(host)) {
+        if (!m_hosts.mayStart(host)) {
             held.insert(host);
             continue;
         }
@@ -191,11 +165,11 @@ int DownloadScheduler::findStartableTask(bool ensureFolders)
         if (ensureFolders)
             task.Folder = EnsureFolder(task.Folder, m_prompts);
         task.Folder = WithTrailingSeparator(task.Folder);
-        removeLeftoversOnce(task.Folder);
+        m_leftovers.beforeFirstStartIn(task.Folder);
         // Another task's body on its way to the same name: this one waits
         // for its end, then skips, overwrites or numbers as the policy says.
         if (m_switches.Policy != DuplicatePolicy::Rename
-            && bodyOnItsWayTo(TargetFilePath(task.Folder, task.Name, task.Type)))
+            && m_slots.bodyOnItsWayTo(TargetFilePath(task.Folder, task.Name, task.Type)))
             continue;
         if (CheckExistingFile(task, m_switches.Policy))
             return p;
@@ -214,14 +188,10 @@ void DownloadScheduler::ScheduleTick()
     // With no interval there is nothing to wait for, not even within the same instant.
     if (m_switches.IntervalSeconds > 0 && ClockDistance(m_lastFinishTime, m_clock()) <= m_switches.IntervalSeconds)
         return;
-    m_gate.setPace({static_cast<double>(std::max(m_values.SecondsBetweenHostStarts, 0)),
-                    std::max(m_values.HostStartsPerHour, 0)});
-    m_shortestHeldWait = 0;
+    m_hosts.beginTick();
     startTasks();
-    // A host held back by its pace may start again before the next tick: the
-    // timer is set anew for the wait this tick saw.
-    if (m_shortestHeldWait > 0 && SchedulerEnabled())
-        m_gateTimer.start(static_cast<int>(std::ceil(m_shortestHeldWait * 1000)));
+    // A host held back by its pace may start again before the next tick.
+    m_hosts.endTick(SchedulerEnabled());
 }
 
 void DownloadScheduler::startTasks()
@@ -250,7 +220,7 @@ void DownloadScheduler::startTasks()
         if (position == 0)
             continue;
         DownloadTask& task = *list.TaskAt(position);
-        const SavePath target = MakeSavePath(task.Folder, task.Name, task.Type, m_switches.Policy, nameTaken());
+        const SavePath target = ChooseSaveTarget(task, m_switches.Policy, SaveMoment::AtStart, nameTaken());
         task.Name = target.Name;
         StartSlotTask(slot, position, task.Url, target.Path);
     }
@@ -267,7 +237,7 @@ void DownloadScheduler::markStarted(int position)
 
 bool DownloadScheduler::loadSlot(int slot, int position, TransferFactory* factory, bool single)
 {
-    m_slots[static_cast<size_t>(slot)].Position = position;
+    m_slots[slot].Position = position;
     std::unique_ptr<Transfer> transfer = factory != nullptr ? factory->createTransfer() : nullptr;
     Transfer* raw = transfer.get();
     if (raw == nullptr) {
@@ -276,8 +246,8 @@ bool DownloadScheduler::loadSlot(int slot, int position, TransferFactory* factor
         return false;
     }
     const DownloadTask& task = *m_model.list().TaskAt(position);
-    m_gate.started(HostGate::hostOf(task.Url));
-    m_slots[static_cast<size_t>(slot)] = Slot{std::move(transfer), single, false, false, factory, {}, task.Name, task.Type, {}, position};
+    m_hosts.started(task);
+    m_slots[slot] = Slot{std::move(transfer), single, false, false, factory, {}, task.Name, task.Type, {}, position};
     m_transferBusy = true;
     connect(raw, &Transfer::HeadersReceived, this, [this, slot](const TransferHeaders& h) { onHeaders(slot, h); });
     connect(raw, &Transfer::DownloadProgress, this,
@@ -306,7 +276,7 @@ void DownloadScheduler::StartSlotTask(int slot, int position, const QString& url
     if (!loadSlot(slot, position, slotFactory(), false))
         return;
     markStarted(position);
-    Slot& entry = m_slots[static_cast<size_t>(slot)];
+    Slot& entry = m_slots[slot];
     entry.SavePath = savePath;
     entry.BodyPath = savePath;
     entry.Running->BeginDownload(url, savePath, m_model.list().TaskAt(position)->Referer);
@@ -314,8 +284,8 @@ void DownloadScheduler::StartSlotTask(int slot, int position, const QString& url
 
 bool DownloadScheduler::retryInBrowser(int slot)
 {
-    Slot& entry = m_slots[static_cast<size_t>(slot)];
-    const int position = m_slots[static_cast<size_t>(slot)].Position;
+    Slot& entry = m_slots[slot];
+    const int position = m_slots[slot].Position;
     DownloadTask* task = m_model.list().TaskAt(position);
     if (task == nullptr || !m_values.BrowserFallback || m_browserRetry == nullptr || entry.Source == m_browser
         || entry.Source == m_browserRetry || m_browserRetries.hadRetry(task->Url))
@@ -327,7 +297,7 @@ bool DownloadScheduler::retryInBrowser(int slot)
     task->Type = entry.StartType;
     const QString path = entry.SavePath;
     const bool single = entry.Single;
-    if (m_gate.secondsUntilStart(HostGate::hostOf(task->Url)) > 0) {
+    if (m_hosts.secondsUntilStart(task->Url) > 0) {
         // The retry is a start like any other: a host that waits (its pace,
         // its "slow down", its refusals) is not asked again before its time.
         unloadSlot(slot);
@@ -350,7 +320,7 @@ void DownloadScheduler::startBrowserRetry(int slot, int position, QString path, 
         // The single-transfer method names the file at the headers; the
         // browser is given it at the start.
         task->Folder = WithTrailingSeparator(EnsureFolder(task->Folder, m_prompts));
-        const SavePath target = MakeSavePath(task->Folder, task->Name, task->Type, m_switches.Policy, nameTaken());
+        const SavePath target = ChooseSaveTarget(*task, m_switches.Policy, SaveMoment::AtStart, nameTaken());
         task->Name = target.Name;
         path = target.Path;
     }
@@ -360,7 +330,7 @@ void DownloadScheduler::startBrowserRetry(int slot, int position, QString path, 
     }
     markStarted(position);
     emit statusTextChanged(u"网页验证，浏览器重试:"_s + task->Name);
-    Slot& retry = m_slots[static_cast<size_t>(slot)];
+    Slot& retry = m_slots[slot];
     retry.SavePath = path;
     retry.BodyPath = path;
     retry.Running->BeginDownload(task->Url, path, task->Referer);
@@ -388,16 +358,12 @@ void DownloadScheduler::StartInetTask(int position)
 
 void DownloadScheduler::unloadSlot(int slot)
 {
-    Slot& entry = m_slots[static_cast<size_t>(slot)];
-    if (!entry.Running)
+    if (!m_slots.loaded(slot))
         return;
-    Transfer* raw = entry.Running.release();
+    Slot entry = m_slots.takeOut(slot);
     if (entry.Single)
         m_transferBusy = false; // the single-transfer method runs one transfer at a time
-    // The position stays: the handlers of the transfer's end read it after it went.
-    const int position = entry.Position;
-    entry = Slot{};
-    entry.Position = position;
+    Transfer* raw = entry.Running.release();
     raw->disconnect(this);
     raw->Cancel();
     // Deleted from the event loop: this may run inside one of its own signals.
@@ -408,23 +374,7 @@ NameTaken DownloadScheduler::nameTaken() const
 {
     // A body on its way has no file under its name until it is whole, so
     // the names the running transfers will take count as taken.
-    return [this](const QString& path) { return FileExists(path) || bodyOnItsWayTo(path); };
-}
-
-bool DownloadScheduler::bodyOnItsWayTo(const QString& path) const
-{
-    return std::any_of(m_slots.begin(), m_slots.end(),
-                       [&](const Slot& entry) { return entry.Running && entry.BodyPath == path; });
-}
-
-void DownloadScheduler::removeLeftoversOnce(const QString& folder)
-{
-    // Before the run's first start there: nothing of this run writes in the
-    // folder yet, so whatever a killed run left is no body on its way.
-    if (m_sweptFolders.contains(folder))
-        return;
-    m_sweptFolders.insert(folder);
-    RemoveLeftoverFiles(folder);
+    return [this](const QString& path) { return FileExists(path) || m_slots.bodyOnItsWayTo(path); };
 }
 
 void DownloadScheduler::finishTransferSteps(int position)
@@ -484,7 +434,7 @@ void DownloadScheduler::HousekeepingTick()
     emit schedulerEnabledChanged(verdict.EnabledAfterSettling);
     updateBusyFlag();
     UpdateStatusCounters();
-    updateHostWaits();
+    m_hosts.showWaits();
     if (verdict.AutoStart)
         setSchedulerEnabled(true);
     if (verdict.RequeueFailed)

@@ -1,25 +1,23 @@
 #pragma once
 
 #include "browserretrybook.h"
-#include "hostgate.h"
+#include "hostturns.h"
 #include "schedulerswitches.h"
+#include "transferslots.h"
 
 #include "downloads/list/downloadactivity.h"
 #include "downloads/list/savenaming.h"
 #include "downloads/list/taskoutcome.h"
 
+#include "core/leftoverfiles.h"
 #include "core/secondsclock.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 
-#include <array>
 #include <functional>
-#include <memory>
 
 class AutoLogin;
 class DownloadTableModel;
@@ -45,10 +43,7 @@ class DownloadScheduler final : public QObject, public DownloadActivity {
     Q_DISABLE_COPY_MOVE(DownloadScheduler)
 
 public:
-    static constexpr int kMaxSlots = 6;
-    // More starts than this to one host within an hour, with no hourly cap
-    // set, and the user is asked once a run whether to go on.
-    static constexpr int kBulkStartsPerHour = 200;
+    static constexpr int kMaxSlots = TransferSlots::kCount;
 
     // parallel makes the transfers of the parallel method; the single-transfer
     // method's come from setSingleTransferFactory. Messages go through prompts:
@@ -63,8 +58,8 @@ public:
     void setSingleTransferFactory(TransferFactory* factory) { m_single = factory; }
     // The date and time a "Retry-After" date is read against; the real one
     // unless a test drives it.
-    void setUtcClock(std::function<QDateTime()> utcNow) { m_utcNow = std::move(utcNow); }
-    const HostGate& hostGate() const { return m_gate; }
+    void setUtcClock(std::function<QDateTime()> utcNow) { m_hosts.setUtcClock(std::move(utcNow)); }
+    const HostGate& hostGate() const { return m_hosts.gate(); }
     // The browser's transfers: method 3 runs its tasks with browser, and the
     // fallback of methods 1 and 2 retries a task the site's bot check refused
     // with retry (which lets the check run on the task's page first). Without
@@ -98,11 +93,11 @@ public:
 
     double LastFinishTime() const { return m_lastFinishTime; }
     void setLastFinishTime(double seconds) { m_lastFinishTime = seconds; }
-    int slotPosition(int slot) const;
-    bool slotLoaded(int slot) const;
+    int slotPosition(int slot) const { return m_slots.position(slot); }
+    bool slotLoaded(int slot) const { return m_slots.loaded(slot); }
+    // The transfer the slot runs; nullptr when it runs none.
+    Transfer* slotTransfer(int slot) const { return slotLoaded(slot) ? m_slots[slot].Running.get() : nullptr; }
     int DownloadMethod() const;
-    QString methodLabelText() const;     // "下载方式：2"
-    bool threadCountEnabled() const;     // the thread-count list is usable with methods 2 and 3
 
     // The values in force changed (method, proxy, size limit): the next start
     // uses them. Switching to the single-transfer method leaves one slot.
@@ -121,19 +116,6 @@ signals:
     void transferEnded(int position);
 
 private:
-    struct Slot {
-        std::unique_ptr<Transfer> Running;
-        bool Single = false;       // a single-transfer method transfer
-        bool BodyStarted = false;  // told where its body goes after the headers
-        bool SizeUnknown = false;  // its body comes without an announced length
-        TransferFactory* Source = nullptr; // what made it
-        QString SavePath;          // given at the start; empty when chosen at the headers
-        QString StartName;         // the task's name and type when it started, before
-        QString StartType;         // an answer's headers changed them
-        QString BodyPath;          // the name the body takes when whole: the start's path or the headers'
-        int Position = 0;          // the task's (1-based) it runs, or ran last
-    };
-
     void setSchedulerEnabled(bool enabled);
     // Set while a transfer is loaded, cleared once the scheduler is off.
     void updateBusyFlag();
@@ -141,10 +123,6 @@ private:
     int findStartableTask(bool ensureFolders);
     // The tick's starts: one in slot 1, or one per free slot.
     void startTasks();
-    // Whether the gate lets a transfer to the host start now; notes the
-    // shortest wait of those it holds back, and asks the bulk question.
-    bool hostMayStart(const QString& host);
-    void askBulkQuestionSoon(const QString& host);
     // After a refusal the task is the task it was before the answer's headers.
     void restoreStartName(int slot);
     // 429 or 503: the task waits for its host, or fails past the gate's limits.
@@ -153,11 +131,8 @@ private:
     void refusedByHost(int slot);
     // The task waits in the queue for its host, its row showing the wait.
     void sendBackForHost(int position);
-    void showWaitInRow(DownloadTask& task);
-    // The rows' countdowns and status panel 3, once a second; while the bulk
-    // question waits for its answer, what they say is that.
-    void updateHostWaits();
-    void showHostWait();
+    // The user answered the bulk question.
+    void bulkQuestionAnswered(bool goOn);
     // Downloading, progress emptied, scrolled into view when asked.
     void markStarted(int position);
     void StartSlotTask(int slot, int position, const QString& url, const QString& savePath);
@@ -173,9 +148,6 @@ private:
     void unloadSlot(int slot);
     // A name is taken by a file, or by a body on its way to it.
     NameTaken nameTaken() const;
-    bool bodyOnItsWayTo(const QString& path) const;
-    // What a killed run left in the folder goes before this run's first start there.
-    void removeLeftoversOnce(const QString& folder);
     bool overSizeLimit(qint64 bytes) const;
     void onHeaders(int slot, const TransferHeaders& headers);
     void onProgress(int slot, qint64 bytesRead, qint64 bytesMax);
@@ -200,21 +172,11 @@ private:
     TransferFactory* m_browser = nullptr;
     TransferFactory* m_browserRetry = nullptr;
     BrowserRetryBook m_browserRetries;
-
-    HostGate m_gate;
-    std::function<QDateTime()> m_utcNow = [] { return QDateTime::currentDateTimeUtc(); };
-    QHash<QString, int> m_slowDownsByTask; // by address: "slow down" answers in a row
-    QString m_hostWaitText;                // what status panel 3 says of the hosts' waits
-    double m_shortestHeldWait = 0;         // of the starts held back in this tick; 0: none
-    bool m_bulkAsking = false;
-    bool m_bulkAnswered = false;           // in this run
-    QString m_bulkAskedHost;               // the host the question is about, while it is asked
-    QSet<QString> m_bulkHeldHosts;         // held back until the user answers it
-    QTimer m_gateTimer;                    // the next start a held-back host allows
-    QSet<QString> m_sweptFolders;          // of leftovers, in this run
+    HostTurns m_hosts;
+    LeftoverSweep m_leftovers;
 
     SchedulerSwitches m_switches;
-    std::array<Slot, kMaxSlots + 1> m_slots; // element 0 is never used
+    TransferSlots m_slots;
     bool m_transferBusy = false;
     double m_lastFinishTime = 0;
     bool m_refillQueued = false;

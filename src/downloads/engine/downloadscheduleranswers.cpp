@@ -27,7 +27,7 @@ bool DownloadScheduler::overSizeLimit(qint64 bytes) const
 
 void DownloadScheduler::onHeaders(int slot, const TransferHeaders& headers)
 {
-    const int position = m_slots[static_cast<size_t>(slot)].Position;
+    const int position = m_slots[slot].Position;
     DownloadTask* task = m_model.list().TaskAt(position);
     if (task == nullptr) {
         endWithOutcome(slot, TaskOutcome::Failed);
@@ -43,14 +43,9 @@ void DownloadScheduler::onHeaders(int slot, const TransferHeaders& headers)
     task->Folder = WithTrailingSeparator(EnsureFolder(task->Folder, m_prompts));
     if (!ext.isEmpty() && !ext.contains(u'/'))
         task->Type = ext;
-    QString path;
-    if (m_switches.Policy == DuplicatePolicy::Rename) {
-        const SavePath target = MakeSavePath(task->Folder, task->Name, task->Type, DuplicatePolicy::Rename, nameTaken());
-        path = target.Path;
-        task->Name = target.Name;
-    } else {
-        path = TargetFilePath(task->Folder, task->Name, task->Type);
-    }
+    const SavePath target = ChooseSaveTarget(*task, m_switches.Policy, SaveMoment::AtHeaders, nameTaken());
+    const QString path = target.Path;
+    task->Name = target.Name;
     if (FileExists(path))
         QFile::remove(path);
     if (FileExists(path)) {
@@ -61,7 +56,7 @@ void DownloadScheduler::onHeaders(int slot, const TransferHeaders& headers)
         endWithOutcome(slot, TaskOutcome::CannotReplace);
         return;
     }
-    Slot& entry = m_slots[static_cast<size_t>(slot)];
+    Slot& entry = m_slots[slot];
     entry.BodyStarted = true;
     entry.BodyPath = path;
     if (headers.AnnouncedSize > 0) {
@@ -78,7 +73,7 @@ void DownloadScheduler::onHeaders(int slot, const TransferHeaders& headers)
 
 void DownloadScheduler::onProgress(int slot, qint64 bytesRead, qint64 bytesMax)
 {
-    const int position = m_slots[static_cast<size_t>(slot)].Position;
+    const int position = m_slots[slot].Position;
     DownloadTask* task = m_model.list().TaskAt(position);
     if (task == nullptr || !SetTaskBytes(*task, bytesRead, bytesMax))
         return;
@@ -91,9 +86,9 @@ void DownloadScheduler::onProgress(int slot, qint64 bytesRead, qint64 bytesMax)
 
 void DownloadScheduler::onComplete(int slot, qint64 bytesRead, qint64 bytesMax)
 {
-    const int position = m_slots[static_cast<size_t>(slot)].Position;
+    const int position = m_slots[slot].Position;
     DownloadTask* task = m_model.list().TaskAt(position);
-    const Slot& entry = m_slots[static_cast<size_t>(slot)];
+    const Slot& entry = m_slots[slot];
     const BodySample sample = entry.Running ? entry.Running->bodySample() : BodySample{};
     unloadSlot(slot);
     if (task == nullptr) {
@@ -102,8 +97,7 @@ void DownloadScheduler::onComplete(int slot, qint64 bytesRead, qint64 bytesMax)
         return;
     }
     SetTaskBytes(*task, bytesRead, bytesMax);
-    m_gate.served(HostGate::hostOf(task->Url));
-    m_slowDownsByTask.remove(task->Url);
+    m_hosts.served(*task);
     // Whole when every announced byte arrived, as the last counts say.
     const bool whole = task->SizeBytes > 0 && task->ReceivedBytes == task->SizeBytes;
     SetTaskOutcome(*task, whole ? TaskOutcome::Completed : TaskOutcome::Failed);
@@ -134,12 +128,12 @@ void DownloadScheduler::onError(int slot, const QString& reason)
     const bool botCheck = refusal == HostRefusal::BotCheck;
     if (botCheck && retryInBrowser(slot))
         return;
-    const int position = m_slots[static_cast<size_t>(slot)].Position;
+    const int position = m_slots[slot].Position;
     DownloadTask* task = m_model.list().TaskAt(position);
     if (botCheck)
         restoreStartName(slot);
     // A whole-body fetch that brought nothing has no counts to show.
-    if (task != nullptr && m_slots[static_cast<size_t>(slot)].SizeUnknown)
+    if (task != nullptr && m_slots[slot].SizeUnknown)
         ClearTaskProgress(*task);
     // The check's page is no web page of the site: it counts as a failed
     // check, never as a web page result that would call the sign-in.
@@ -150,21 +144,84 @@ void DownloadScheduler::restoreStartName(int slot)
 {
     // The refusal's page said nothing about the file: the name and type are
     // the task's own again, and no web page result calls the sign-in.
-    DownloadTask* task = m_model.list().TaskAt(m_slots[static_cast<size_t>(slot)].Position);
+    DownloadTask* task = m_model.list().TaskAt(m_slots[slot].Position);
     if (task == nullptr)
         return;
-    const Slot& entry = m_slots[static_cast<size_t>(slot)];
+    const Slot& entry = m_slots[slot];
     task->Name = entry.StartName;
     task->Type = entry.StartType;
 }
 
 void DownloadScheduler::endWithOutcome(int slot, TaskOutcome outcome)
 {
-    const int position = m_slots[static_cast<size_t>(slot)].Position;
+    const int position = m_slots[slot].Position;
     unloadSlot(slot);
     if (DownloadTask* task = m_model.list().TaskAt(position)) {
         SetTaskOutcome(*task, outcome);
         m_model.taskChanged(position);
     }
     finishTransferSteps(position);
+}
+
+void DownloadScheduler::slowedDown(int slot)
+{
+    const int position = m_slots[slot].Position;
+    DownloadTask* task = m_model.list().TaskAt(position);
+    if (task == nullptr) {
+        endWithOutcome(slot, TaskOutcome::Failed);
+        return;
+    }
+    const HostAnswer answer = m_slots.loaded(slot) ? m_slots[slot].Running->hostAnswer() : HostAnswer{};
+    restoreStartName(slot);
+    const HostGate::SlowDown verdict = m_hosts.slowedDown(*task, answer);
+    unloadSlot(slot);
+    ClearTaskProgress(*task);
+    if (verdict.FailTask) {
+        SetTaskOutcome(*task, verdict.WaitSeconds > HostGate::kLongestWaitSeconds ? TaskOutcome::SlowDownTooLong
+                                                                                   : TaskOutcome::SlowDownRepeated);
+        m_model.taskChanged(position);
+        m_hosts.showWaitText();
+        finishTransferSteps(position);
+        return;
+    }
+    sendBackForHost(position);
+}
+
+void DownloadScheduler::sendBackForHost(int position)
+{
+    // Back to the queue, not ended: no result, no sound, no sign-in.
+    DownloadTask& task = *m_model.list().TaskAt(position);
+    SetTaskOutcome(task, TaskOutcome::WaitingForHost);
+    m_hosts.showWaitInRow(task);
+    m_model.taskChanged(position);
+    m_hosts.showWaitText();
+    m_lastFinishTime = m_clock();
+    emit transferEnded(position);
+    refillSoon();
+}
+
+void DownloadScheduler::refusedByHost(int slot)
+{
+    DownloadTask* task = m_model.list().TaskAt(m_slots[slot].Position);
+    restoreStartName(slot);
+    if (task != nullptr) {
+        ClearTaskProgress(*task); // the refusal's bytes are not the file's
+        m_hosts.refused(*task);
+    }
+    endWithOutcome(slot, TaskOutcome::Refused);
+    m_hosts.showWaitText();
+}
+
+void DownloadScheduler::bulkQuestionAnswered(bool goOn)
+{
+    if (!goOn) {
+        // What runs finishes; nothing new starts, not even by the automatic
+        // start or re-download, as after the stop command.
+        m_switches.AutoStart = false;
+        m_switches.AutoRedownload = false;
+        emit switchesChanged();
+        setSchedulerEnabled(false);
+    } else if (SchedulerEnabled()) {
+        ScheduleTick();
+    }
 }

@@ -6,6 +6,18 @@
 #include "core/programvalues.h"
 #include "core/userprompts.h"
 
+using namespace Qt::Literals::StringLiterals;
+
+QString MethodLabelText(int method)
+{
+    return u"下载方式："_s + QString::number(method);
+}
+
+bool ThreadCountEnabled(int method)
+{
+    return method != 1;
+}
+
 DownloadWindowController::DownloadWindowController(DownloadsController& engine, ProgramValues& values,
                                                    AppSettings& settings, UserPrompts& prompts)
     : m_engine(engine)
@@ -21,7 +33,7 @@ DownloadWindowStart DownloadWindowController::load()
     m_values.loadFrom(m_settings);
     DownloadWindowStart start;
     start.Method = scheduler.DownloadMethod();
-    start.ThreadCountEnabled = scheduler.threadCountEnabled();
+    start.ThreadCountEnabled = ThreadCountEnabled(scheduler.DownloadMethod());
     start.ThreadPosition = start.ThreadCountEnabled ? m_settings.threadPosition() : -1;
     scheduler.switches().ThreadCount = start.ThreadPosition + 1 > 0 ? start.ThreadPosition + 1 : 1;
     start.Policy = DuplicatePolicyFromCaption(m_settings.duplicatePolicy());
@@ -53,7 +65,7 @@ bool DownloadWindowController::close()
     scheduler.StopDownloads();
     // The single-transfer method shows "1" without choosing an entry: the
     // parallel method's stored count stays for the next time it is used.
-    if (scheduler.threadCountEnabled())
+    if (ThreadCountEnabled(scheduler.DownloadMethod()))
         m_settings.setThreadPosition(scheduler.switches().ThreadCount - 1);
     return true;
 }

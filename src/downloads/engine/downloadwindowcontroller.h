@@ -2,10 +2,18 @@
 
 #include "downloads/list/savenaming.h"
 
+#include <QString>
+
 class AppSettings;
 class DownloadsController;
 class UserPrompts;
 struct ProgramValues;
+
+// The method label: "下载方式：2".
+QString MethodLabelText(int method);
+// The thread-count list is usable with the methods that run slots (2 and 3);
+// the single-transfer method shows "1".
+bool ThreadCountEnabled(int method);
 
 // What the download window's controls show when it has loaded.
 struct DownloadWindowStart {

@@ -132,3 +132,10 @@ SavePath MakeSavePath(const QString& folder, const QString& name, const QString&
         candidatePath = candidateFor(++counter);
     return {candidatePath, nameOfPath(candidatePath, type)};
 }
+
+SavePath ChooseSaveTarget(const DownloadTask& task, DuplicatePolicy policy, SaveMoment moment, const NameTaken& taken)
+{
+    if (moment == SaveMoment::AtHeaders && policy != DuplicatePolicy::Rename)
+        return {TargetFilePath(task.Folder, task.Name, task.Type), task.Name};
+    return MakeSavePath(task.Folder, task.Name, task.Type, policy, taken);
+}

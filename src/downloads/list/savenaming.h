@@ -43,3 +43,15 @@ struct SavePath {
 using NameTaken = std::function<bool(const QString& path)>;
 SavePath MakeSavePath(const QString& folder, const QString& name, const QString& type, DuplicatePolicy policy,
                       const NameTaken& taken = {});
+
+// When a task's file is chosen: at its start (the single-transfer method's
+// tasks only once their headers arrived), or again at the headers, whose type
+// may have changed its name.
+enum class SaveMoment { AtStart, AtHeaders };
+
+// The one rule for where a task's body goes. At the start the policy has
+// already let the task start (CheckExistingFile), so only "重命名" finds
+// another name; at the headers "跳过" and "覆盖" both write over a file of
+// the new name, since the task is already under way.
+SavePath ChooseSaveTarget(const DownloadTask& task, DuplicatePolicy policy, SaveMoment moment,
+                          const NameTaken& taken = {});

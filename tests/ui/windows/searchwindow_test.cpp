@@ -250,6 +250,14 @@ TEST_F(SearchWindowTest, BothListsAreThereAgainWhenTheirWindowsReopen)
     search->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(w->searchWindow(), nullptr);
+    // The list belongs to the program, not to the window: opened again in
+    // the same run, the window shows the same records.
+    search = openSearch(*w);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(find<QTableView>(search, u"ListView1"_s)->model()->rowCount(), recordCount);
+    search->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(w->searchWindow(), nullptr);
     // Leaving the program takes the download window down without closing it
     // (a close would stop the transfer first); its list is saved all the same.
     w->cover().showCover();

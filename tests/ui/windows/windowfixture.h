@@ -11,6 +11,7 @@
 #include "support/tempfolder.h"
 #include "support/testhttpserver.h"
 #include "search/searchbrowser.h"
+#include "search/searchresults.h"
 #include "downloads/engine/downloadscontroller.h"
 #include "ui/browser/enginebrowsertransfers.h"
 #include "ui/mainwindows.h"
@@ -61,6 +62,7 @@ protected:
         // The last run ends, saving its list, before the next one reads it.
         m_windows.reset();
         m_browserTransfers.reset();
+        m_results.reset();
         m_engine.reset();
         m_engine = std::make_unique<DownloadsController>(
             values, prompts, shell, sounds,
@@ -68,10 +70,13 @@ protected:
         if (!downloadList.isEmpty())
             EXPECT_TRUE(m_engine->keepListIn(downloadList));
         m_browserTransfers = std::make_unique<EngineBrowserTransfers>(SharedProfile(), *m_engine);
+        m_results = std::make_unique<SearchResults>();
+        if (!analysisList.isEmpty())
+            EXPECT_TRUE(m_results->keepListIn(analysisList, prompts));
         m_windows = std::make_unique<MainWindows>(MainWindows::Services{
             values, settings, prompts, shell, sounds, SharedProfile(), temp.filePath(QStringLiteral("SaveList.dat")),
             versionServer, homePage, temp.filePath(QStringLiteral("machine.ini")), *m_engine, *m_browserTransfers,
-            &saveFolder, nullptr, analysisList});
+            *m_results, &saveFolder, nullptr});
         return *m_windows;
     }
 
@@ -96,6 +101,7 @@ protected:
     QNetworkCookieJar* cookieJar = nullptr; // the transfers' cookies; none when not given
     std::unique_ptr<DownloadsController> m_engine;
     std::unique_ptr<EngineBrowserTransfers> m_browserTransfers;
+    std::unique_ptr<SearchResults> m_results;
     std::unique_ptr<MainWindows> m_windows;
 };
 

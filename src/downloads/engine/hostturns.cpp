@@ -1,8 +1,4 @@
-// The scheduler's side of the host gate: starts a host may not have yet, the
-// bulk question, "slow down" answers and plain refusals, and what the rows
-// and status panel 3 say while a host waits.
-
-#include "downloadscheduler.h"
+#include "hostturns.h"
 
 #include "hostwaittexts.h"
 #include "retryafter.h"
@@ -13,13 +9,30 @@
 #include "core/programvalues.h"
 #include "core/userprompts.h"
 
-#include <QTimer>
-
 #include <algorithm>
+#include <cmath>
 
-using namespace Qt::Literals::StringLiterals;
+HostTurns::HostTurns(DownloadTableModel& model, ProgramValues& values, UserPrompts& prompts, SecondsClock clock,
+                     QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_values(values)
+    , m_prompts(prompts)
+    , m_clock(std::move(clock))
+    , m_gate(m_clock)
+{
+    m_startTimer.setSingleShot(true);
+    connect(&m_startTimer, &QTimer::timeout, this, &HostTurns::startAllowed);
+}
 
-bool DownloadScheduler::hostMayStart(const QString& host)
+void HostTurns::beginTick()
+{
+    m_gate.setPace({static_cast<double>(std::max(m_values.SecondsBetweenHostStarts, 0)),
+                    std::max(m_values.HostStartsPerHour, 0)});
+    m_shortestHeldWait = 0;
+}
+
+bool HostTurns::mayStart(const QString& host)
 {
     const double wait = m_gate.secondsUntilStart(host);
     if (wait > 0) {
@@ -35,7 +48,19 @@ bool DownloadScheduler::hostMayStart(const QString& host)
     return true;
 }
 
-void DownloadScheduler::askBulkQuestionSoon(const QString& host)
+void HostTurns::endTick(bool schedulerOn)
+{
+    // Set anew for the wait this tick saw.
+    if (m_shortestHeldWait > 0 && schedulerOn)
+        m_startTimer.start(static_cast<int>(std::ceil(m_shortestHeldWait * 1000)));
+}
+
+double HostTurns::secondsUntilStart(const QString& url) const
+{
+    return m_gate.secondsUntilStart(HostGate::hostOf(url));
+}
+
+void HostTurns::askBulkQuestionSoon(const QString& host)
 {
     if (m_bulkAsking)
         return;
@@ -43,7 +68,7 @@ void DownloadScheduler::askBulkQuestionSoon(const QString& host)
     m_bulkAskedHost = host;
     // A user who comes back to the window sees at once why nothing starts:
     // the rows held back and status panel 3 say so until the answer.
-    updateHostWaits();
+    showWaits();
     // Asked from the event loop: a question needs its answer at once, and a
     // tick must never wait for one.
     QTimer::singleShot(0, this, [this, host] {
@@ -53,63 +78,39 @@ void DownloadScheduler::askBulkQuestionSoon(const QString& host)
         m_bulkAnswered = true;
         m_bulkAskedHost.clear();
         m_bulkHeldHosts.clear();
-        updateHostWaits();
-        if (!goOn) {
-            // What runs finishes; nothing new starts, not even by the
-            // automatic start or re-download, as after the stop command.
-            m_switches.AutoStart = false;
-            m_switches.AutoRedownload = false;
-            emit switchesChanged();
-            setSchedulerEnabled(false);
-        } else if (SchedulerEnabled()) {
-            ScheduleTick();
-        }
+        showWaits();
+        emit bulkQuestionAnswered(goOn);
     });
 }
 
-void DownloadScheduler::slowedDown(int slot)
+void HostTurns::started(const DownloadTask& task)
 {
-    const int position = m_slots[static_cast<size_t>(slot)].Position;
-    DownloadTask* task = m_model.list().TaskAt(position);
-    if (task == nullptr) {
-        endWithOutcome(slot, TaskOutcome::Failed);
-        return;
-    }
-    const Slot& entry = m_slots[static_cast<size_t>(slot)];
-    const HostAnswer answer = entry.Running ? entry.Running->hostAnswer() : HostAnswer{};
-    restoreStartName(slot);
-    const QString host = HostGate::hostOf(task->Url);
+    m_gate.started(HostGate::hostOf(task.Url));
+}
+
+void HostTurns::served(const DownloadTask& task)
+{
+    m_gate.served(HostGate::hostOf(task.Url));
+    m_slowDownsByTask.remove(task.Url);
+}
+
+HostGate::SlowDown HostTurns::slowedDown(const DownloadTask& task, const HostAnswer& answer)
+{
     const std::optional<double> asked
         = answer.RetryAfter.isEmpty() ? std::nullopt : RetryAfterSeconds(answer.RetryAfter, m_utcNow());
-    const HostGate::SlowDown verdict = m_gate.slowDown(host, asked, ++m_slowDownsByTask[task->Url]);
-    unloadSlot(slot);
-    ClearTaskProgress(*task);
-    if (verdict.FailTask) {
-        m_slowDownsByTask.remove(task->Url);
-        SetTaskOutcome(*task, verdict.WaitSeconds > HostGate::kLongestWaitSeconds ? TaskOutcome::SlowDownTooLong
-                                                                                   : TaskOutcome::SlowDownRepeated);
-        m_model.taskChanged(position);
-        showHostWait();
-        finishTransferSteps(position);
-        return;
-    }
-    sendBackForHost(position);
+    const HostGate::SlowDown verdict
+        = m_gate.slowDown(HostGate::hostOf(task.Url), asked, ++m_slowDownsByTask[task.Url]);
+    if (verdict.FailTask)
+        m_slowDownsByTask.remove(task.Url);
+    return verdict;
 }
 
-void DownloadScheduler::sendBackForHost(int position)
+void HostTurns::refused(const DownloadTask& task)
 {
-    // Back to the queue, not ended: no result, no sound, no sign-in.
-    DownloadTask& task = *m_model.list().TaskAt(position);
-    SetTaskOutcome(task, TaskOutcome::WaitingForHost);
-    showWaitInRow(task);
-    m_model.taskChanged(position);
-    showHostWait();
-    m_lastFinishTime = m_clock();
-    emit transferEnded(position);
-    refillSoon();
+    m_gate.refused(HostGate::hostOf(task.Url));
 }
 
-void DownloadScheduler::showWaitInRow(DownloadTask& task)
+void HostTurns::showWaitInRow(DownloadTask& task) const
 {
     const QString host = HostGate::hostOf(task.Url);
     if (m_bulkHeldHosts.contains(host)) {
@@ -123,19 +124,7 @@ void DownloadScheduler::showWaitInRow(DownloadTask& task)
         ClearTaskProgress(task);
 }
 
-void DownloadScheduler::refusedByHost(int slot)
-{
-    DownloadTask* task = m_model.list().TaskAt(m_slots[static_cast<size_t>(slot)].Position);
-    restoreStartName(slot);
-    if (task != nullptr) {
-        ClearTaskProgress(*task); // the refusal's bytes are not the file's
-        m_gate.refused(HostGate::hostOf(task->Url));
-    }
-    endWithOutcome(slot, TaskOutcome::Refused);
-    showHostWait();
-}
-
-void DownloadScheduler::updateHostWaits()
+void HostTurns::showWaits()
 {
     // The rows sent back to wait say so in their outcome; a command that
     // changed one since took that away. While the bulk question waits, the
@@ -154,10 +143,10 @@ void DownloadScheduler::updateHostWaits()
         showWaitInRow(task);
         m_model.taskChanged(p);
     }
-    showHostWait();
+    showWaitText();
 }
 
-void DownloadScheduler::showHostWait()
+void HostTurns::showWaitText()
 {
     const QString host = m_gate.longestWaitingHost();
     QString text;
@@ -170,8 +159,8 @@ void DownloadScheduler::showHostWait()
     }
     // The question's text is said again every second: a transfer of another
     // host that reports its connection must not hide it while it waits.
-    if (text == m_hostWaitText && m_bulkAskedHost.isEmpty())
+    if (text == m_waitText && m_bulkAskedHost.isEmpty())
         return;
-    m_hostWaitText = text;
-    emit stateTextChanged(text);
+    m_waitText = text;
+    emit waitTextChanged(text);
 }
