@@ -29,6 +29,9 @@ TEST(RetryAfter, SecondsAndHttpDates)
         {"negative", u"-5"_s, std::nullopt},
         {"fraction", u"1.5"_s, std::nullopt},
         {"words", u"soon"_s, std::nullopt},
+        {"time_zone_alone", u"GMT"_s, std::nullopt},
+        {"month_without_time", u"Dec 2026"_s, std::nullopt},
+        {"no_weekday", u"10 Dec 2026 08:00:42 GMT"_s, 42.75},
         {"empty", u""_s, std::nullopt},
     };
     for (const auto& c : cases)
