@@ -1,11 +1,8 @@
 #include "downloadscheduler.h"
 
-#include "housekeeping.h"
-#include "hostwaittexts.h"
 #include "soundclips.h"
 
 #include "downloads/list/downloadtablemodel.h"
-#include "downloads/list/requeue.h"
 #include "transfers/transfer.h"
 
 #include "core/autologin.h"
@@ -16,6 +13,7 @@
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
+
 DownloadScheduler::DownloadScheduler(DownloadTableModel& model, ProgramValues& values, TransferFactory& parallel,
                                      SoundPlayer& sounds, UserPrompts& prompts, SecondsClock clock, QObject* parent)
     : QObject(parent)
@@ -46,16 +44,6 @@ DownloadScheduler::~DownloadScheduler()
 {
     for (int slot = 1; slot <= kMaxSlots; ++slot)
         unloadSlot(slot);
-}
-
-void DownloadScheduler::startHousekeeping()
-{
-    m_housekeepingTimer.start();
-}
-
-void DownloadScheduler::stopHousekeeping()
-{
-    m_housekeepingTimer.stop();
 }
 
 int DownloadScheduler::DownloadMethod() const
@@ -282,60 +270,6 @@ void DownloadScheduler::StartSlotTask(int slot, int position, const QString& url
     entry.Running->BeginDownload(url, savePath, m_model.list().TaskAt(position)->Referer);
 }
 
-bool DownloadScheduler::retryInBrowser(int slot)
-{
-    Slot& entry = m_slots[slot];
-    const int position = m_slots[slot].Position;
-    DownloadTask* task = m_model.list().TaskAt(position);
-    if (task == nullptr || !m_values.BrowserFallback || m_browserRetry == nullptr || entry.Source == m_browser
-        || entry.Source == m_browserRetry || m_browserRetries.hadRetry(task->Url))
-        return false;
-    m_browserRetries.retrying(task->Url);
-    // The check's page said nothing about the file: the name and type are
-    // the task's own again.
-    task->Name = entry.StartName;
-    task->Type = entry.StartType;
-    const QString path = entry.SavePath;
-    const bool single = entry.Single;
-    if (m_hosts.secondsUntilStart(task->Url) > 0) {
-        // The retry is a start like any other: a host that waits (its pace,
-        // its "slow down", its refusals) is not asked again before its time.
-        unloadSlot(slot);
-        m_browserRetries.deferred(task->Url);
-        ClearTaskProgress(*task);
-        sendBackForHost(position);
-        return true;
-    }
-    // The retry writes into the same name.
-    unloadSlot(slot);
-    startBrowserRetry(slot, position, path, single);
-    return true;
-}
-
-void DownloadScheduler::startBrowserRetry(int slot, int position, QString path, bool single)
-{
-    DownloadTask* task = m_model.list().TaskAt(position);
-    m_browserRetries.started(task->Url);
-    if (path.isEmpty()) {
-        // The single-transfer method names the file at the headers; the
-        // browser is given it at the start.
-        task->Folder = WithTrailingSeparator(EnsureFolder(task->Folder, m_prompts));
-        const SavePath target = ChooseSaveTarget(*task, m_switches.Policy, SaveMoment::AtStart, nameTaken());
-        task->Name = target.Name;
-        path = target.Path;
-    }
-    if (!loadSlot(slot, position, m_browserRetry, single)) {
-        finishTransferSteps(position);
-        return;
-    }
-    markStarted(position);
-    emit statusTextChanged(u"网页验证，浏览器重试:"_s + task->Name);
-    Slot& retry = m_slots[slot];
-    retry.SavePath = path;
-    retry.BodyPath = path;
-    retry.Running->BeginDownload(task->Url, path, task->Referer);
-}
-
 void DownloadScheduler::StartInetTask(int position)
 {
     DownloadTask* task = m_model.list().TaskAt(position);
@@ -413,56 +347,4 @@ void DownloadScheduler::refillSoon()
 void DownloadScheduler::playSound(int id)
 {
     m_sounds.PlayNotifySound(id);
-}
-
-void DownloadScheduler::UpdateStatusCounters()
-{
-    emit statusCountersChanged(StatusCountersText(m_model.list().CountByState()));
-}
-
-void DownloadScheduler::HousekeepingTick()
-{
-    DownloadList& list = m_model.list();
-    const HousekeepingVerdict verdict
-        = DecideHousekeeping({list.AllTasksSettled(), SchedulerEnabled(), list.CountUntouchedTasks()}, m_switches);
-    emit startMenuEnabledChanged(verdict.StartMenuEnabled);
-    if (verdict.SwitchOff)
-        setSchedulerEnabled(false);
-    if (verdict.FinishedSound)
-        playSound(kSoundFinished);
-    // The running mark follows the scheduler.
-    emit schedulerEnabledChanged(verdict.EnabledAfterSettling);
-    updateBusyFlag();
-    UpdateStatusCounters();
-    m_hosts.showWaits();
-    if (verdict.AutoStart)
-        setSchedulerEnabled(true);
-    if (verdict.RequeueFailed)
-        RequeueFailedTasks(m_model);
-    if (verdict.RequeueWebPages)
-        RequeueWebPageTasks(m_model);
-    if (verdict.SwitchOnAfterRequeue)
-        setSchedulerEnabled(true);
-    // Too many bad results: stop starting more (running ones go on).
-    if (StopsForBadResults(m_switches, SchedulerEnabled(), list.CountBadResults())) {
-        setSchedulerEnabled(false);
-        if (m_switches.Sounds)
-            playSound(kSoundFinished);
-    }
-}
-
-void DownloadScheduler::updateBusyFlag()
-{
-    if (DownloadMethod() == 1) {
-        if (!slotLoaded(1) && !SchedulerEnabled())
-            m_transferBusy = false;
-        return;
-    }
-    const int slotCount = std::clamp(m_switches.ThreadCount, 1, kMaxSlots);
-    for (int slot = 1; slot <= slotCount; ++slot) {
-        if (slotLoaded(slot))
-            m_transferBusy = true;
-    }
-    if (!SchedulerEnabled())
-        m_transferBusy = false;
 }

@@ -116,13 +116,34 @@ signals:
     void transferEnded(int position);
 
 private:
+    // The tick and the slots (downloadscheduler.cpp).
     void setSchedulerEnabled(bool enabled);
-    // Set while a transfer is loaded, cleared once the scheduler is off.
-    void updateBusyFlag();
     void methodSwitched();
     int findStartableTask(bool ensureFolders);
     // The tick's starts: one in slot 1, or one per free slot.
     void startTasks();
+    // Downloading, progress emptied, scrolled into view when asked.
+    void markStarted(int position);
+    void StartSlotTask(int slot, int position, const QString& url, const QString& savePath);
+    bool loadSlot(int slot, int position, TransferFactory* factory, bool single);
+    TransferFactory* slotFactory();
+    void unloadSlot(int slot);
+    // A name is taken by a file, or by a body on its way to it.
+    NameTaken nameTaken() const;
+    // The steps every ended transfer takes: status text, sounds, the automatic
+    // login, the finish time and (with no interval) the next start.
+    void finishTransferSteps(int position);
+    void refillSoon();
+    void playSound(int id);
+
+    // The transfers' answers and the hosts' (downloadscheduleranswers.cpp).
+    bool overSizeLimit(qint64 bytes) const;
+    void onHeaders(int slot, const TransferHeaders& headers);
+    void onProgress(int slot, qint64 bytesRead, qint64 bytesMax);
+    void onComplete(int slot, qint64 bytesRead, qint64 bytesMax);
+    void onError(int slot, const QString& reason);
+    // Ends the slot's transfer with an outcome that is not a received file.
+    void endWithOutcome(int slot, TaskOutcome outcome);
     // After a refusal the task is the task it was before the answer's headers.
     void restoreStartName(int slot);
     // 429 or 503: the task waits for its host, or fails past the gate's limits.
@@ -133,33 +154,19 @@ private:
     void sendBackForHost(int position);
     // The user answered the bulk question.
     void bulkQuestionAnswered(bool goOn);
-    // Downloading, progress emptied, scrolled into view when asked.
-    void markStarted(int position);
-    void StartSlotTask(int slot, int position, const QString& url, const QString& savePath);
-    bool loadSlot(int slot, int position, TransferFactory* factory, bool single);
-    TransferFactory* slotFactory();
-    // The fallback: the task in this slot, refused by the bot check, runs
-    // again through the browser, in the same slot at once or from the queue
-    // once its host may be asked again; false when it may not.
+
+    // The browser's retry after a bot check (downloadschedulerbrowserretry.cpp):
+    // the task in this slot runs again through the browser, in the same slot
+    // at once or from the queue once its host may be asked again; false when
+    // it may not.
     bool retryInBrowser(int slot);
     // The browser's retry of the task in the slot, into the path (chosen
     // here when empty).
     void startBrowserRetry(int slot, int position, QString path, bool single);
-    void unloadSlot(int slot);
-    // A name is taken by a file, or by a body on its way to it.
-    NameTaken nameTaken() const;
-    bool overSizeLimit(qint64 bytes) const;
-    void onHeaders(int slot, const TransferHeaders& headers);
-    void onProgress(int slot, qint64 bytesRead, qint64 bytesMax);
-    void onComplete(int slot, qint64 bytesRead, qint64 bytesMax);
-    void onError(int slot, const QString& reason);
-    // Ends the slot's transfer with an outcome that is not a received file.
-    void endWithOutcome(int slot, TaskOutcome outcome);
-    // The steps every ended transfer takes: status text, sounds, the automatic
-    // login, the finish time and (with no interval) the next start.
-    void finishTransferSteps(int position);
-    void refillSoon();
-    void playSound(int id);
+
+    // The housekeeping tick (downloadschedulerhousekeeping.cpp).
+    // Set while a transfer is loaded, cleared once the scheduler is off.
+    void updateBusyFlag();
 
     DownloadTableModel& m_model;
     ProgramValues& m_values;
