@@ -1,5 +1,7 @@
 #include "appsettings.h"
 
+#include "doi.h"
+
 #include "settingsstorage.h"
 
 #include <QDir>
@@ -139,6 +141,18 @@ int AppSettings::hostStartsPerHour() const
 void AppSettings::setHostStartsPerHour(int starts)
 {
     SaveSetting(kGeneral, u"每小时最多下载篇数"_s, QString::number(starts));
+}
+
+QString AppSettings::siteAddress() const
+{
+    const QString stored = GetSetting(kGeneral, u"网站地址"_s, QString::fromUtf16(doi::kDefaultSiteAddress));
+    return doi::SiteAddressProblem(stored).isEmpty() ? doi::NormalizedSiteAddress(stored)
+                                                     : QString::fromUtf16(doi::kDefaultSiteAddress);
+}
+
+void AppSettings::setSiteAddress(const QString& origin)
+{
+    SaveSetting(kGeneral, u"网站地址"_s, doi::NormalizedSiteAddress(origin));
 }
 
 double AppSettings::maxFileSizeMB() const

@@ -46,6 +46,10 @@ public:
     void setSecondsBetweenHostStarts(int seconds);
     int hostStartsPerHour() const;
     void setHostStartsPerHour(int starts);
+    // The site's origin, where DOIs are fetched from ("https://pubs.acs.org");
+    // the default when nothing or no http or https origin is stored.
+    QString siteAddress() const;
+    void setSiteAddress(const QString& origin);
     double maxFileSizeMB() const;
     void setMaxFileSizeMB(double megabytes);
     bool promptSaveFolder() const;

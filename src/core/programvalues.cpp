@@ -10,6 +10,7 @@ void ProgramValues::loadFrom(const AppSettings& settings)
     MaxFileSizeMB = settings.maxFileSizeMB();
     SecondsBetweenHostStarts = settings.secondsBetweenHostStarts();
     HostStartsPerHour = settings.hostStartsPerHour();
+    SiteAddress = settings.siteAddress();
     UseProxy = settings.useProxy();
     ProxyAddress = settings.proxyAddress();
     ProxyPort = settings.proxyPort();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doi.h"
+
 #include <QString>
 
 class AppSettings;
@@ -24,6 +26,8 @@ struct ProgramValues {
     // hour (0: no cap).
     int SecondsBetweenHostStarts = 1;
     int HostStartsPerHour = 0;
+    // The site's origin: a DOI becomes the address of its PDF there.
+    QString SiteAddress = QString::fromUtf16(doi::kDefaultSiteAddress);
     bool UseProxy = false;
     QString ProxyAddress;
     QString ProxyPort;

@@ -12,16 +12,16 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-AddressListDialog::AddressListDialog(DownloadTableModel& model, const QString& folder, UserPrompts& prompts,
-                                     QWidget* parent)
+AddressListDialog::AddressListDialog(DownloadTableModel& model, const QString& folder, const QString& siteAddress,
+                                     UserPrompts& prompts, QWidget* parent)
     : QDialog(parent)
-    , m_controller(model, folder)
+    , m_controller(model, folder, siteAddress)
     , m_prompts(prompts)
 {
     setObjectName(u"AddressListDialog"_s);
     setWindowTitle(u"粘贴网址"_s);
 
-    Label1 = NamedControl<QLabel>(u"Label1"_s, u"每行一个网址，保存到：%1"_s.arg(folder));
+    Label1 = NamedControl<QLabel>(u"Label1"_s, u"每行一个网址或 DOI (可粘贴参考文献列表)，保存到：%1"_s.arg(folder));
     Label1->setTextFormat(Qt::PlainText);
     Text1 = NamedControl<QPlainTextEdit>(u"Text1"_s);
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);

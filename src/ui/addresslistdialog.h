@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addresslistcontroller.h"
+#include "downloads/list/addressintake.h"
 
 #include <QDialog>
 
@@ -18,8 +18,8 @@ class AddressListDialog final : public QDialog {
     Q_DISABLE_COPY_MOVE(AddressListDialog)
 
 public:
-    AddressListDialog(DownloadTableModel& model, const QString& folder, UserPrompts& prompts,
-                      QWidget* parent = nullptr);
+    AddressListDialog(DownloadTableModel& model, const QString& folder, const QString& siteAddress,
+                      UserPrompts& prompts, QWidget* parent = nullptr);
 
 private:
     void Command1_Click();
@@ -32,6 +32,6 @@ private:
     QPushButton* Command1;
     QPushButton* Command2;
 
-    AddressListController m_controller;
+    AddressIntake m_controller;
     UserPrompts& m_prompts;
 };

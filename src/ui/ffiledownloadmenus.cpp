@@ -167,7 +167,8 @@ void fFileDownload::addAddresses()
     folder.showSaveFolderDialog();
     if (m_services.Values.SaveFolderCancelled)
         return;
-    AddressListDialog dialog(m_engine.model(), m_services.Values.SaveFolder, m_services.Prompts, this);
+    AddressListDialog dialog(m_engine.model(), m_services.Values.SaveFolder, m_services.Values.SiteAddress,
+                             m_services.Prompts, this);
     dialog.exec();
 }
 

@@ -5,6 +5,7 @@
 #include "sentenceblank.h"
 
 #include "core/appsettings.h"
+#include "core/doi.h"
 #include "ui/platform/isformloaded.h"
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@ fOption::fOption(ProgramValues& values, AppSettings& settings, UserPrompts& prom
         ShowDownloadMethod(FindLoadedForm(AppSettings::kDownloadWindow), method);
     });
     connect(&m_controller, &OptionsController::boxRefused, this, [this](int box) {
-        (box == 2 ? Text2 : box == 3 ? Text3 : Text1)->setFocus();
+        (box == 2 ? Text2 : box == 3 ? Text3 : box == 4 ? Text4 : Text1)->setFocus();
     });
     connect(Command1, &QPushButton::clicked, this, &fOption::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &fOption::Command2_Click);
@@ -72,6 +73,9 @@ void fOption::buildControls()
         box->setAlignment(Qt::AlignCenter);
         box->setMaximumWidth(80);
     }
+    // Where a DOI's PDF is asked for.
+    Label5 = NamedControl<QLabel>(u"Label5"_s, u"网站地址："_s);
+    Text4 = NamedControl<QLineEdit>(u"Text4"_s, QString::fromUtf16(doi::kDefaultSiteAddress));
     Command1 = NamedControl<QPushButton>(u"Command1"_s, u"确定"_s);
     Command2 = NamedControl<QPushButton>(u"Command2"_s, u"关闭"_s);
     Command1->setDefault(true);
@@ -111,6 +115,8 @@ void fOption::buildControls()
     pace->addWidget(Text2, 0, 1);
     pace->addWidget(Label4, 1, 0);
     pace->addWidget(Text3, 1, 1);
+    pace->addWidget(Label5, 2, 0);
+    pace->addWidget(Text4, 2, 1, 1, 2);
     pace->setColumnStretch(2, 1);
     layout->addLayout(pace);
     layout->addSpacing(6);
@@ -131,6 +137,7 @@ void fOption::Form_Load()
     Text1->setText(form.SizeText);
     Text2->setText(form.PaceText);
     Text3->setText(form.HourlyCapText);
+    Text4->setText(form.SiteAddressText);
 }
 
 void fOption::Command1_Click()
@@ -146,6 +153,7 @@ void fOption::Command1_Click()
     form.SizeText = Text1->text();
     form.PaceText = Text2->text();
     form.HourlyCapText = Text3->text();
+    form.SiteAddressText = Text4->text();
     if (m_controller.Confirm(form))
         accept();
 }

@@ -48,6 +48,8 @@ private:
     QLineEdit* Text2;
     QLabel* Label4;  // "每小时最多下载篇数(0为不限)"
     QLineEdit* Text3;
+    QLabel* Label5;  // "网站地址："
+    QLineEdit* Text4;
     QPushButton* Command1;
     QPushButton* Command2;
 

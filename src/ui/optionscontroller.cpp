@@ -3,6 +3,7 @@
 #include "dialogmessages.h"
 
 #include "core/appsettings.h"
+#include "core/doi.h"
 #include "core/programvalues.h"
 #include "core/textfunctions.h"
 #include "core/userprompts.h"
@@ -61,6 +62,7 @@ OptionsForm OptionsController::Load(bool downloadWindowLoaded)
     form.SizeText = SizeLimitText(m_values.MaxFileSizeMB);
     form.PaceText = QString::number(m_values.SecondsBetweenHostStarts);
     form.HourlyCapText = QString::number(m_values.HostStartsPerHour);
+    form.SiteAddressText = m_values.SiteAddress;
     return form;
 }
 
@@ -82,6 +84,12 @@ bool OptionsController::Confirm(const OptionsForm& form)
     if (!cap) {
         m_prompts.showMessage(QString::fromUtf16(kHourlyCapNotWhole), MessageIcon::Error);
         emit boxRefused(3);
+        return false;
+    }
+    const QString siteProblem = doi::SiteAddressProblem(form.SiteAddressText);
+    if (!siteProblem.isEmpty()) {
+        m_prompts.showMessage(siteProblem, MessageIcon::Error);
+        emit boxRefused(4);
         return false;
     }
 
@@ -113,5 +121,7 @@ bool OptionsController::Confirm(const OptionsForm& form)
     m_settings.setSecondsBetweenHostStarts(*pace);
     m_values.HostStartsPerHour = *cap;
     m_settings.setHostStartsPerHour(*cap);
+    m_values.SiteAddress = doi::NormalizedSiteAddress(form.SiteAddressText);
+    m_settings.setSiteAddress(m_values.SiteAddress);
     return true;
 }

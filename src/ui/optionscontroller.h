@@ -21,6 +21,7 @@ struct OptionsForm {
     QString SizeText;
     QString PaceText;      // Text2: seconds between two starts to the same host
     QString HourlyCapText; // Text3: starts to one host in an hour, 0 for no cap
+    QString SiteAddressText; // Text4: the site's origin, where DOIs are fetched from
 };
 
 // The size box as a number of megabytes: nullopt unless it is a positive number.
@@ -46,14 +47,15 @@ public:
 
     // "确定" (Command1): stores everything and answers true (close). A size that is not a
     // positive number, or a pace or hourly cap that is not a whole number in
-    // its range, is refused with a message before anything is stored; the
+    // its range, or a site address that is no http or https origin, is
+    // refused with a message before anything is stored; the
     // dialog stays open. Proxy values that look wrong only draw a warning.
     bool Confirm(const OptionsForm& form);
 
 signals:
     // The method was confirmed; an open download window shows it.
     void downloadMethodChosen(int method);
-    // A box was refused: the dialog puts the cursor there (1 size, 2 pace, 3 cap).
+    // A box was refused: the dialog puts the cursor there (1 size, 2 pace, 3 cap, 4 site address).
     void boxRefused(int box);
 
 private:

@@ -110,6 +110,23 @@ TEST(AppSettings, ThePaceOfStartsToOneHost)
     EXPECT_EQ(settings.hostStartsPerHour(), 0);
 }
 
+TEST(AppSettings, TheSitesAddress)
+{
+    MemorySettingsStorage storage;
+    AppSettings settings(storage, {});
+    EXPECT_EQ(settings.siteAddress(), u"https://pubs.acs.org"_s);
+    settings.setSiteAddress(u"HTTP://127.0.0.1:8080/"_s);
+    EXPECT_EQ(storage.read(u"设置"_s, u"网站地址"_s), u"http://127.0.0.1:8080"_s);
+    ProgramValues values;
+    values.loadFrom(settings);
+    EXPECT_EQ(values.SiteAddress, u"http://127.0.0.1:8080"_s);
+    // A hand-edited address the options would refuse reads as the default.
+    for (const QString& bad : {u"pubs.acs.org"_s, u"file:///tmp"_s, u"https://pubs.acs.org/doi"_s}) {
+        storage.write(u"设置"_s, u"网站地址"_s, bad);
+        EXPECT_EQ(settings.siteAddress(), u"https://pubs.acs.org"_s) << bad.toStdString();
+    }
+}
+
 TEST(AppSettings, UnparsableOrOutOfRangeNumbersReadAsDefault)
 {
     MemorySettingsStorage storage;

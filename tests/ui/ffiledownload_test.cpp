@@ -219,7 +219,7 @@ TEST_F(DownloadWindowTest, TheCountBesideTheListFollowsItWhileTheAddressDialogIs
     auto* count = control<QLabel>(*window, u"Label1"_s);
     EXPECT_EQ(count->text(), u"0条"_s);
 
-    AddressListDialog dialog(window->engine().model(), temp.path() + u'/', prompts, window.get());
+    AddressListDialog dialog(window->engine().model(), temp.path() + u'/', values.SiteAddress, prompts, window.get());
     dialog.show();
     QStringList lines;
     for (int n = 1; n <= 8; ++n)

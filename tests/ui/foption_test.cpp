@@ -203,6 +203,42 @@ TEST(OptionsDialog, ThePaceBoxesTakeWholeNumbersInTheirRangeOnly)
     }
 }
 
+TEST(OptionsDialog, TheSiteAddressIsAnHttpOriginOrRefused)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        QString kept; // empty: refused
+    };
+    const Case cases[] = {
+        {"default", u"https://pubs.acs.org"_s, u"https://pubs.acs.org"_s},
+        {"trailing slash and case", u" HTTP://127.0.0.1:8080/ "_s, u"http://127.0.0.1:8080"_s},
+        {"no scheme", u"pubs.acs.org"_s, {}},
+        {"a path", u"https://pubs.acs.org/doi/"_s, {}},
+        {"empty", u""_s, {}},
+    };
+    for (const Case& c : cases) {
+        OptionsDialog f;
+        fOption dialog(f.values, f.settings, f.prompts);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_EQ(control<QLineEdit>(dialog, u"Text4"_s)->text(), u"https://pubs.acs.org"_s) << c.name;
+        control<QLineEdit>(dialog, u"Text4"_s)->setText(c.typed);
+        click(dialog, u"Command1"_s);
+        if (!c.kept.isEmpty()) {
+            EXPECT_FALSE(dialog.isVisible()) << c.name;
+            EXPECT_EQ(f.stored(u"网站地址"_s), c.kept) << c.name;
+            EXPECT_EQ(f.values.SiteAddress, c.kept) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(dialog.isVisible()) << c.name;
+        EXPECT_EQ(f.prompts.messages().size(), 1) << c.name;
+        EXPECT_EQ(f.stored(u"网站地址"_s), u"<unset>"_s) << c.name;
+        EXPECT_EQ(f.stored(u"文件最大值"_s), u"<unset>"_s) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(dialog, u"Text4"_s)) << c.name;
+    }
+}
+
 TEST(OptionsDialog, TheMethodReachesAnOpenDownloadWindow)
 {
     OptionsDialog f;

@@ -97,7 +97,7 @@ TEST(Screenshots, EveryDialog)
         capture(dialog, u"urlreplace"_s);
     }
     {
-        AddressListDialog dialog(model, f.temp.path() + u"/papers/"_s, f.prompts);
+        AddressListDialog dialog(model, f.temp.path() + u"/papers/"_s, u"https://pubs.acs.org"_s, f.prompts);
         capture(dialog, u"addresslistdialog"_s);
     }
     {

@@ -1,9 +1,11 @@
-#include "addresslistcontroller.h"
+#include "addressintake.h"
 
+#include "downloadtablemodel.h"
+
+#include "core/doi.h"
 #include "core/pathfunctions.h"
 #include "core/textfunctions.h"
 #include "core/urlfunctions.h"
-#include "downloads/list/downloadtablemodel.h"
 
 #include <QSet>
 #include <QUrl>
@@ -79,33 +81,67 @@ QString AddressListOutcome::summary() const
     return u"加入 %1 个任务，重复 %2 个，无效 %3 行。"_s.arg(Added).arg(Duplicates).arg(Rejected.size());
 }
 
-AddressListController::AddressListController(DownloadTableModel& model, QString folder)
+AddressIntake::AddressIntake(DownloadTableModel& model, QString folder, QString siteAddress)
     : m_model(model)
     , m_folder(WithTrailingSeparator(folder))
+    , m_siteAddress(std::move(siteAddress))
 {
 }
 
-AddressListOutcome AddressListController::AddAddresses(const QString& text)
+AddressListOutcome AddressIntake::AddAddresses(const QString& text)
 {
     AddressListOutcome outcome;
     QList<NewTask> tasks;
     QSet<QString> pasted;
+    // The DOIs listed already, whichever origin of the site their article
+    // addresses name: read once, not once a line.
+    QSet<QString> listedDois;
+    const DownloadList& list = m_model.list();
+    for (int p = 1; p <= list.count(); ++p) {
+        const QString& url = list.TaskAt(p)->Url;
+        const QString listed = doi::OfAddress(url, url);
+        if (!listed.isEmpty())
+            listedDois.insert(doi::Key(listed));
+    }
+    const auto take = [&](const QString& url, const QString& doiKey) {
+        const QString key = doiKey.isEmpty() ? url : doiKey;
+        if (pasted.contains(key) || list.positionOfUrl(url) != 0
+            || (!doiKey.isEmpty() && listedDois.contains(doiKey))) {
+            ++outcome.Duplicates;
+            return;
+        }
+        pasted.insert(key);
+        tasks.append(taskFor(url));
+    };
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (line.isEmpty())
             continue;
+        const int lineNumber = static_cast<int>(i + 1);
         const QString problem = AddressProblem(line);
-        if (!problem.isEmpty()) {
-            outcome.Rejected.append({static_cast<int>(i + 1), line, problem});
-            continue;
+        QStringList dois;
+        if (problem.isEmpty()) {
+            const QString named = doi::OfAddress(line, m_siteAddress);
+            if (named.isEmpty()) {
+                take(line, {});
+                continue;
+            }
+            dois = {named};
+        } else {
+            dois = doi::FindAll(line);
+            if (dois.isEmpty()) {
+                outcome.Rejected.append({lineNumber, line, problem});
+                continue;
+            }
         }
-        if (pasted.contains(line) || m_model.list().positionOfUrl(line) != 0) {
-            ++outcome.Duplicates;
-            continue;
+        for (const QString& found : dois) {
+            if (!doi::IsSites(found)) {
+                outcome.Rejected.append({lineNumber, dois.size() == 1 ? line : found, doi::ForeignReason(found)});
+                continue;
+            }
+            take(doi::PdfAddress(m_siteAddress, found), doi::Key(found));
         }
-        pasted.insert(line);
-        tasks.append(taskFor(line));
     }
     if (tasks.isEmpty())
         return outcome;

@@ -8,7 +8,7 @@ class DownloadTableModel;
 // Why a pasted line is no address a task can fetch; empty when it is one.
 QString AddressProblem(const QString& line);
 
-// A pasted line that did not become a task.
+// A pasted line, or a DOI in one, that did not become a task.
 struct RejectedAddress {
     int LineNumber = 0; // 1-based, in the pasted text
     QString Text;
@@ -28,12 +28,17 @@ struct AddressListOutcome {
     QString summary() const;
 };
 
-// Turns pasted addresses, one a line, into waiting tasks saved to one folder.
-// Blank lines are passed over; every other line is added, counted as a
-// duplicate or handed back with its reason, so no valid line is lost.
-class AddressListController final {
+// Turns pasted text into waiting tasks saved to one folder. A line is an
+// address, or holds DOIs in any form a reader copies (several on a line of
+// a reference list): each DOI of the site becomes its PDF on the site's
+// origin, so it is fetched like a searched paper; a DOI of another
+// registrant is handed back with the reason, never fetched from elsewhere.
+// An address of the site's article pages, or of a DOI resolver, counts as
+// its DOI. Blank lines are passed over; every other line is added, counted
+// as a duplicate or handed back with its reason, so nothing valid is lost.
+class AddressIntake final {
 public:
-    AddressListController(DownloadTableModel& model, QString folder);
+    AddressIntake(DownloadTableModel& model, QString folder, QString siteAddress);
 
     // All new tasks reach views as one change.
     AddressListOutcome AddAddresses(const QString& text);
@@ -41,4 +46,5 @@ public:
 private:
     DownloadTableModel& m_model;
     QString m_folder;
+    QString m_siteAddress;
 };
