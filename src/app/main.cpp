@@ -99,6 +99,7 @@ int main(int argc, char* argv[])
 
     // The transfers send the browser's identity, so the profile comes first.
     BrowserProfile browser;
+    settings.setBrowserUserAgent(browser.httpUserAgent()); // for the commands without the browser
     // The cookies of every browser and transfer, kept from run to run; the
     // jar outlives the window whose transfers use it.
     ProgramCookieJar cookies;

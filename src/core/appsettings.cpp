@@ -155,6 +155,17 @@ void AppSettings::setSiteAddress(const QString& origin)
     SaveSetting(kGeneral, u"网站地址"_s, doi::NormalizedSiteAddress(origin));
 }
 
+QString AppSettings::browserUserAgent() const
+{
+    return GetSetting(kGeneral, u"浏览器标识"_s, {});
+}
+
+void AppSettings::setBrowserUserAgent(const QString& agent)
+{
+    if (agent != browserUserAgent())
+        SaveSetting(kGeneral, u"浏览器标识"_s, agent);
+}
+
 double AppSettings::maxFileSizeMB() const
 {
     bool ok = false;

@@ -50,6 +50,11 @@ public:
     // the default when nothing or no http or https origin is stored.
     QString siteAddress() const;
     void setSiteAddress(const QString& origin);
+    // The browser's user agent as the windowed program last saw it: a
+    // command without the browser sends the same, since sites bind their
+    // sign-in and clearance cookies to it. Empty when never seen.
+    QString browserUserAgent() const;
+    void setBrowserUserAgent(const QString& agent);
     double maxFileSizeMB() const;
     void setMaxFileSizeMB(double megabytes);
     bool promptSaveFolder() const;

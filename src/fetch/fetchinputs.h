@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DownloadTableModel;
+struct ProgramValues;
+
+// An input, or a line or entry of one, that gave no task.
+struct FetchInputProblem {
+    QString Input;  // as given, with the line ("refs.txt:3") where it had several
+    QString Reason;
+};
+
+struct FetchInputsOutcome {
+    int Added = 0;
+    int Duplicates = 0;
+    QList<FetchInputProblem> Problems;
+};
+
+// Turns the command's inputs into waiting tasks in the values' save folder:
+// DOIs and addresses (through the same rules as pasted ones), saved result
+// pages (read as the search window reads the pages it shows, their links
+// resolved against the site), and files of DOIs and addresses, "-" being
+// standard input. All new tasks reach the list as one change an input.
+FetchInputsOutcome AddFetchInputs(const QStringList& inputs, DownloadTableModel& tasks, const ProgramValues& values,
+                                  const std::function<QByteArray()>& readStandardInput);

@@ -1,0 +1,116 @@
+#include "fetchrun.h"
+
+#include "downloads/engine/downloadscontroller.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+FetchRun::FetchRun(DownloadsController& engine, FetchRunSetup setup, std::FILE* out, std::FILE* bar)
+    : m_engine(engine)
+    , m_setup(setup)
+    , m_out(out)
+    , m_bar(bar)
+{
+    // A task skipped as already there settles without a transfer, so the
+    // list is looked at on a timer too, not only when a transfer ends.
+    m_lookTimer.setInterval(200);
+    connect(&m_lookTimer, &QTimer::timeout, this, &FetchRun::look);
+    connect(&m_engine.scheduler(), &DownloadScheduler::transferEnded, this, &FetchRun::look, Qt::QueuedConnection);
+}
+
+FetchTally FetchRun::run()
+{
+    DownloadScheduler& scheduler = m_engine.scheduler();
+    scheduler.switches().ThreadCount = scheduler.DownloadMethod() == 1 ? 1 : m_setup.Threads;
+    scheduler.switches().IntervalSeconds = 0;
+    scheduler.switches().Policy = m_setup.Policy;
+    scheduler.switches().Sounds = false;
+    scheduler.switches().AutoLogin = false;
+    m_reported.assign(static_cast<size_t>(m_engine.list().count()), false);
+    m_clock.start();
+    scheduler.startHousekeeping();
+    scheduler.StartDownloads();
+    m_lookTimer.start();
+    if (!m_engine.list().isEmpty())
+        QCoreApplication::exec();
+    m_lookTimer.stop();
+    scheduler.stopHousekeeping();
+    look(); // what settled on the way out
+    clearBar();
+
+    FetchTally tally;
+    for (const DownloadTask& task : m_engine.list().tasks())
+        tally.count(ResultOf(task));
+    return tally;
+}
+
+void FetchRun::interrupt()
+{
+    m_interrupted = true;
+    m_engine.scheduler().StopDownloads();
+    QTimer::singleShot(0, this, &FetchRun::look);
+}
+
+void FetchRun::look()
+{
+    const DownloadList& list = m_engine.list();
+    for (int p = 1; p <= list.count(); ++p) {
+        const auto index = static_cast<size_t>(p - 1);
+        if (index >= m_reported.size() || m_reported[index])
+            continue;
+        const DownloadTask& task = *list.TaskAt(p);
+        const FetchResult result = ResultOf(task);
+        if (result == FetchResult::NotStarted || task.State == TaskState::Downloading)
+            continue;
+        m_reported[index] = true;
+        ++m_reportedCount;
+        if (result == FetchResult::Fetched)
+            m_bytesDone += std::max<qint64>(task.ReceivedBytes, 0);
+        if (m_setup.Quiet)
+            continue;
+        clearBar();
+        const QByteArray line = m_setup.Json
+            ? QJsonDocument(FinishedJson(task)).toJson(QJsonDocument::Compact)
+            : FinishedLine(task).toUtf8();
+        std::fprintf(m_out, "%s\n", line.constData());
+        std::fflush(m_out);
+    }
+    drawBar();
+
+    DownloadScheduler& scheduler = m_engine.scheduler();
+    if (!list.AllTasksSettled() && scheduler.SchedulerEnabled())
+        return;
+    for (int slot = 1; slot <= DownloadScheduler::kMaxSlots; ++slot) {
+        if (scheduler.slotLoaded(slot))
+            return;
+    }
+    QCoreApplication::quit();
+}
+
+void FetchRun::drawBar()
+{
+    if (!m_setup.Terminal)
+        return;
+    qint64 bytes = m_bytesDone;
+    const DownloadList& list = m_engine.list();
+    for (int p = 1; p <= list.count(); ++p) {
+        const DownloadTask& task = *list.TaskAt(p);
+        if (task.State == TaskState::Downloading)
+            bytes += std::max<qint64>(task.ReceivedBytes, 0);
+    }
+    const QString line = ProgressBarLine(m_reportedCount, list.count(), bytes, m_clock.elapsed() / 1000.0);
+    std::fprintf(m_bar, "\r%s\033[K", qPrintable(line));
+    std::fflush(m_bar);
+    m_barShown = true;
+}
+
+void FetchRun::clearBar()
+{
+    if (!m_barShown)
+        return;
+    std::fprintf(m_bar, "\r\033[K");
+    std::fflush(m_bar);
+    m_barShown = false;
+}
