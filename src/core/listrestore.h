@@ -24,3 +24,22 @@ struct ListFileKind {
 bool RestoreListFile(const QString& path, const ListFileKind& kind,
                      const std::function<bool(const QByteArray& contents, quint32 format)>& decode,
                      UserPrompts& prompts);
+
+// RestoreListFile for a list shown through a table model: the list decode
+// returns (an optional, empty when the contents cannot be used) replaces the
+// model's as one change (model.changeAll), and a list that cannot be used
+// leaves the model as it was.
+template <typename Model, typename Decode>
+bool RestoreListInto(const QString& path, const ListFileKind& kind, Model& model, Decode decode, UserPrompts& prompts)
+{
+    return RestoreListFile(
+        path, kind,
+        [&model, &decode](const QByteArray& contents, quint32 format) {
+            auto restored = decode(contents, format);
+            if (!restored)
+                return false;
+            model.changeAll([&restored](auto& list) { list = std::move(*restored); });
+            return true;
+        },
+        prompts);
+}

@@ -9,7 +9,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kMinimumWidth = 4000;
 constexpr int kMinimumHeight = 3000;
 // The share of the available area a first window takes, in tenths.
@@ -22,6 +21,18 @@ int firstLength(int room, int needed)
 }
 
 } // namespace
+
+WindowPlacement PlacementOfPixels(const QRect& normal, bool maximised)
+{
+    return {maximised, PixelsToTwips(normal.top()), PixelsToTwips(normal.left()), PixelsToTwips(normal.width()),
+            PixelsToTwips(normal.height())};
+}
+
+QRect PixelsOfPlacement(const WindowPlacement& placement)
+{
+    return {TwipsToPixels(placement.Left), TwipsToPixels(placement.Top), TwipsToPixels(placement.Width),
+            TwipsToPixels(placement.Height)};
+}
 
 QString ScreenResolutionText(int screenWidthTwips, int screenHeightTwips)
 {

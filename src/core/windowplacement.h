@@ -5,7 +5,14 @@
 
 class AppSettings;
 
-// A window's position and size in twips (15 twips = 1 pixel), as stored.
+// The unit window sizes and places are stored in, from the first versions of
+// the program's settings: a twip is a fifteenth of a pixel.
+inline constexpr int kTwipsPerPixel = 15;
+// Whole pixels, a part pixel dropped (the stored values were whole pixels).
+constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+// A window's position and size in twips, as stored.
 struct WindowPlacement {
     bool Maximised = false;
     int Top = 0;
@@ -13,6 +20,10 @@ struct WindowPlacement {
     int Width = 0;
     int Height = 0;
 };
+
+// A normal window's rectangle in pixels, as stored; and back.
+WindowPlacement PlacementOfPixels(const QRect& normal, bool maximised);
+QRect PixelsOfPlacement(const WindowPlacement& placement);
 
 // "1920*1080" for a screen of 28800 by 16200 twips.
 QString ScreenResolutionText(int screenWidthTwips, int screenHeightTwips);

@@ -24,6 +24,11 @@ bool isKnownSource(const AnalysisRecord& record)
 
 } // namespace
 
+bool ScriptDialogsSilencedFor(const QString& address)
+{
+    return !address.trimmed().startsWith(u"https://"_s, Qt::CaseInsensitive);
+}
+
 AnalysisController::AnalysisController(AnalysisTableModel& model, SearchBrowser& browser, ProgramValues& values,
                                        SaveFolderPrompt& saveFolder, DownloadTableModel& tasks,
                                        DownloadWindowHost& downloads, UserPrompts& prompts, QObject* parent)
@@ -45,9 +50,24 @@ AnalysisController::AnalysisController(AnalysisTableModel& model, SearchBrowser&
     , m_prompts(prompts)
     , m_timing(timing)
 {
-    m_pollTimer.setInterval(m_timing.PollMs);
-    connect(&m_pollTimer, &QTimer::timeout, this, &AnalysisController::poll);
-    connect(&m_browser, &SearchBrowser::documentComplete, this, [this] { m_pageLoading = false; });
+    m_pageTimeout.setSingleShot(true);
+    m_pageTimeout.setInterval(m_timing.PageTimeoutMs);
+    // Too slow: the page that is loading is not read.
+    connect(&m_pageTimeout, &QTimer::timeout, this, &AnalysisController::finishAddAll);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(m_timing.SettleMs);
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] {
+        m_wait = Wait::None;
+        QTimer::singleShot(0, this, &AnalysisController::nextPageStep);
+    });
+    connect(&m_browser, &SearchBrowser::documentComplete, this, [this] {
+        m_pageLoading = false;
+        checkPageLoaded();
+    });
+    connect(&m_browser, &SearchBrowser::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            checkPageLoaded();
+    });
 }
 
 ExtractionOptions AnalysisController::extractionOptions()
@@ -95,9 +115,8 @@ void AnalysisController::AddCurrentPage()
 void AnalysisController::AddAllPages()
 {
     if (m_addAllRunning) {
-        // A second press stops the run at its next look.
-        m_stopAddAll = true;
         emit columnsNeedSizing();
+        stopAddAllNow();
         return;
     }
     m_addAllRunning = true;
@@ -134,52 +153,53 @@ void AnalysisController::pageRead(const DomSnapshot& page)
         finishAddAll();
         return;
     }
+    // Set before the click: the page it opens may be complete before the
+    // click is answered.
     m_pageLoading = true;
-    m_waitClock.start();
-    m_wait = Wait::PageLoad;
+    m_wait = Wait::Click;
+    m_pageTimeout.start();
     QPointer<AnalysisController> self(this);
     m_browser.clickElement(next, u"A"_s, [self](bool clicked) {
-        if (!self || !self->m_addAllRunning)
-            return;
-        if (!clicked) {
-            self->finishAddAll();
-            return;
-        }
-        self->m_pollTimer.start();
+        if (self)
+            self->clickAnswered(clicked);
     });
 }
 
-void AnalysisController::poll()
+void AnalysisController::clickAnswered(bool clicked)
 {
-    switch (m_wait) {
-    case Wait::PageLoad:
-        if (!m_browser.isBusy() && !m_pageLoading) {
-            m_wait = Wait::Settle;
-            m_waitClock.start();
-        } else if (m_waitClock.elapsed() > m_timing.PageTimeoutMs || m_stopAddAll) {
-            // Too slow, or stopped: the page that is loading is not read.
-            finishAddAll();
-        }
+    if (!m_addAllRunning || m_wait != Wait::Click)
         return;
-    case Wait::Settle:
-        if (m_stopAddAll) {
-            finishAddAll();
-        } else if (m_waitClock.elapsed() >= m_timing.SettleMs) {
-            m_wait = Wait::None;
-            m_pollTimer.stop();
-            QTimer::singleShot(0, this, &AnalysisController::nextPageStep);
-        }
-        return;
-    case Wait::None:
-        m_pollTimer.stop();
+    if (!clicked || m_stopAddAll) {
+        finishAddAll();
         return;
     }
+    m_wait = Wait::PageLoad;
+    checkPageLoaded();
+}
+
+void AnalysisController::checkPageLoaded()
+{
+    if (m_wait != Wait::PageLoad || m_pageLoading || m_browser.isBusy())
+        return;
+    m_pageTimeout.stop();
+    m_wait = Wait::Settle;
+    m_settleTimer.start();
+}
+
+void AnalysisController::stopAddAllNow()
+{
+    m_stopAddAll = true;
+    // A run between two steps sees the stop when it takes the next; one
+    // waiting for a page or its scripts has nothing left to wait for.
+    if (m_addAllRunning && (m_wait == Wait::PageLoad || m_wait == Wait::Settle))
+        finishAddAll();
 }
 
 void AnalysisController::finishAddAll()
 {
     m_wait = Wait::None;
-    m_pollTimer.stop();
+    m_pageTimeout.stop();
+    m_settleTimer.stop();
     m_addAllRunning = false;
     emit addAllButtonChanged();
     emit columnsNeedSizing();
@@ -332,6 +352,6 @@ void AnalysisController::ClearAll()
 
 void AnalysisController::windowClosing()
 {
-    m_stopAddAll = true;
     m_analysisIdle = true;
+    stopAddAllNow();
 }

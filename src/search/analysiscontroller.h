@@ -2,7 +2,6 @@
 
 #include "extraction.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -16,10 +15,17 @@ class SearchBrowser;
 class UserPrompts;
 struct ProgramValues;
 
+// Whether the search browser swallows script dialogs ("禁止浏览器弹出脚本提示")
+// for an address the user typed: everywhere but on secure pages, where
+// sign-in forms ask the user things.
+bool ScriptDialogsSilencedFor(const QString& address);
+
 // The search window's logic: adding result pages to the analysis list (one
 // page, or all pages by following "next"), handing records to the download
 // list, and clearing rows. Long runs are state machines on timers and browser
-// signals, so the window stays responsive and stop buttons work mid-run.
+// signals, so the window stays responsive and stop buttons work mid-run: a
+// run waiting for a page hears its load end from the browser, with one
+// time-out for a page that never finishes, and a stop ends the wait at once.
 class AnalysisController final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AnalysisController)
@@ -28,7 +34,6 @@ public:
     struct Timing {
         int PageTimeoutMs = 30000; // the next page must finish loading within this
         int SettleMs = 2000;       // then its scripts get this long
-        int PollMs = 50;           // how often a wait looks again
         int RowsPerTurn = 50;      // analysed rows between two looks at the stop button
     };
 
@@ -89,13 +94,17 @@ signals:
     void analysisFinished();
 
 private:
-    enum class Wait { None, PageLoad, Settle };
+    // Click: the next link's click is not answered yet; PageLoad: the page it
+    // opens is loading; Settle: loaded, its scripts get their time.
+    enum class Wait { None, Click, PageLoad, Settle };
 
     ExtractionOptions extractionOptions();
     void extractPage(const DomSnapshot& page);
     void nextPageStep();
     void pageRead(const DomSnapshot& page);
-    void poll();
+    void clickAnswered(bool clicked);
+    void checkPageLoaded();
+    void stopAddAllNow();
     void finishAddAll();
     void analyseRows();
     void finishAnalysis();
@@ -123,8 +132,8 @@ private:
     QString m_progressText;
 
     Wait m_wait = Wait::None;
-    QElapsedTimer m_waitClock;
-    QTimer m_pollTimer;
+    QTimer m_pageTimeout;
+    QTimer m_settleTimer;
 
     Analyse m_analysing = Analyse::All;
     int m_nextRow = 0;

@@ -71,16 +71,7 @@ bool Save(const QString& path, const AnalysisList& list, QString* error)
 
 bool Restore(const QString& path, AnalysisTableModel& model, UserPrompts& prompts)
 {
-    return RestoreListFile(
-        path, {kTag, kFormat, u"分析列表"_s},
-        [&model](const QByteArray& contents, quint32 format) {
-            std::optional<AnalysisList> restored = Decode(contents, format);
-            if (!restored)
-                return false;
-            model.changeAll([&restored](AnalysisList& list) { list = std::move(*restored); });
-            return true;
-        },
-        prompts);
+    return RestoreListInto(path, {kTag, kFormat, u"分析列表"_s}, model, Decode, prompts);
 }
 
 QString DefaultPath()

@@ -10,6 +10,7 @@ namespace {
 
 const QString kNoAddress = u"必须先设置登录网址！"_s;
 const QString kNoCredentials = u"帐号登录,必须先设置登录帐号和登录密码！"_s;
+const QUrl kBlankPage(u"about:blank"_s);
 
 } // namespace
 
@@ -65,6 +66,7 @@ bool LoginController::AcceptAutoLogin()
 void LoginController::LoginToSite(bool silent)
 {
     if (!checkSettings(!silent)) {
+        m_autoLogin = false;
         emit autoLoginRefused();
         return;
     }
@@ -110,10 +112,25 @@ void LoginController::LoadLoginPage()
 
 void LoginController::setAutoRefresh(bool on)
 {
+    m_autoRefresh = on;
     if (on)
         m_refreshTimer.start();
     else
         m_refreshTimer.stop();
+}
+
+void LoginController::showTaskPage(const QString& taskUrl)
+{
+    const QString address = taskUrl.trimmed();
+    if (m_autoRefresh || m_autoLogin || m_running || address.isEmpty())
+        return;
+    m_browser.navigate(QUrl::fromUserInput(address));
+}
+
+void LoginController::releasePage()
+{
+    if (!m_autoRefresh && !m_running)
+        m_browser.navigate(kBlankPage);
 }
 
 void LoginController::waitForPage(int timeoutMs, std::function<void()> next)

@@ -54,6 +54,18 @@ public:
     bool AcceptAutoLogin();
     // "自动刷新(每分钟)": the refresh clock runs while it is ticked.
     void setAutoRefresh(bool on);
+    // "自动登录", once accepted: downloads may sign in on this page at any time.
+    void setAutoLogin(bool on) { m_autoLogin = on; }
+
+    // The panel opens over the list: the page shows what the site answers for
+    // the task's address. Not while the page is kept for signing in (automatic
+    // refresh or login ticked), nor while a sign-in works on it: leaving it
+    // then would break the sign-in half way.
+    void showTaskPage(const QString& taskUrl);
+    // The panel is put away: the page goes blank, so nothing runs on a page
+    // no one sees. Kept while automatic refresh keeps the session alive on
+    // it, or a sign-in works on it.
+    void releasePage();
     const QTimer& refreshTimer() const { return m_refreshTimer; }
 
     bool loginRunning() const { return m_running; }
@@ -92,6 +104,8 @@ private:
     QString m_password;
     LoginMode m_mode = LoginMode::Account;
 
+    bool m_autoRefresh = false;
+    bool m_autoLogin = false;
     bool m_running = false;
     bool m_loginQueued = false;   // a sign-in asked for while the panel loaded its page
     bool m_pageWait = false;      // "浏览" waits for the page

@@ -26,6 +26,8 @@ public:
 signals:
     // The top-level document finished loading.
     void documentComplete();
+    // A top-level load began or ended (ended also when stopped, with no document).
+    void busyChanged(bool busy);
 };
 
 // The save folder dialog, shown modally. Afterwards ProgramValues holds its

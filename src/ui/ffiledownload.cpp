@@ -6,7 +6,6 @@
 #include "ui/browser/browsertransferfactory.h"
 #include "ui/browser/webloginbrowser.h"
 #include "sentenceblank.h"
-#include "startupcover.h"
 #include "taskiconsproxy.h"
 
 #include "core/appsettings.h"
@@ -17,13 +16,12 @@
 #include "ui/platform/combodropwidth.h"
 #include "ui/platform/elidedlabel.h"
 #include "ui/platform/followrowcount.h"
-#include "ui/platform/isformloaded.h"
 #include "ui/platform/liststripes.h"
+#include "ui/platform/rowselection.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,7 +40,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kStripeRowPixels = 17;
 
 // The top panel's background: a soft wash from the stripes' green to white.
@@ -73,7 +70,7 @@ QString screenResolution(const QWidget* window)
 {
     const QScreen* screen = window->screen();
     const QSize size = screen != nullptr ? screen->size() : QSize(1024, 768);
-    return ScreenResolutionText(size.width() * kTwipsPerPixel, size.height() * kTwipsPerPixel);
+    return ScreenResolutionText(PixelsToTwips(size.width()), PixelsToTwips(size.height()));
 }
 
 } // namespace
@@ -267,7 +264,8 @@ void fFileDownload::bindEngine()
     connect(&scheduler, &DownloadScheduler::methodChanged, this, &fFileDownload::showMethod);
     connect(&scheduler, &DownloadScheduler::switchesChanged, this, &fFileDownload::showSwitches);
     connect(&scheduler, &DownloadScheduler::schedulerEnabledChanged, Shape1, &QWidget::setVisible);
-    connect(&scheduler, &DownloadScheduler::statusTextChanged, StatusPanels[1], &QLabel::setText);
+    connect(&scheduler, &DownloadScheduler::statusTextChanged, StatusPanels[1],
+            [this](const QString& text) { StatusPanels[1]->setText(m_fileStatus.showMessage(text)); });
     connect(&scheduler, &DownloadScheduler::stateTextChanged, StatusPanels[2], &QLabel::setText);
     connect(&scheduler, &DownloadScheduler::statusCountersChanged, StatusPanels[3], &QLabel::setText);
     connect(&scheduler, &DownloadScheduler::scrollToTask, this,
@@ -324,8 +322,7 @@ void fFileDownload::showAsPlaced()
         showMaximized();
         return;
     }
-    QRect stored(placement.Left / kTwipsPerPixel, placement.Top / kTwipsPerPixel, placement.Width / kTwipsPerPixel,
-                 placement.Height / kTwipsPerPixel);
+    QRect stored = PixelsOfPlacement(placement);
     if (const QScreen* screen = this->screen())
         stored = KeptWithinArea(stored, screen->availableGeometry());
     setGeometry(stored);
@@ -354,26 +351,20 @@ bool fFileDownload::Form_Unload()
     if (!m_rules.close())
         return false;
     m_login->setAutoRefresh(false);
-    WindowPlacement placement;
-    placement.Maximised = isMaximized();
-    const QRect normal = normalGeometry();
-    placement.Left = normal.left() * kTwipsPerPixel;
-    placement.Top = normal.top() * kTwipsPerPixel;
-    placement.Width = normal.width() * kTwipsPerPixel;
-    placement.Height = normal.height() * kTwipsPerPixel;
-    SaveWindowPlacement(m_services.Settings, AppSettings::kDownloadWindow, placement, screenResolution(this));
+    SaveWindowPlacement(m_services.Settings, AppSettings::kDownloadWindow,
+                        PlacementOfPixels(normalGeometry(), isMaximized()), screenResolution(this));
     m_engine.saveListNow();
-    if (m_cover != nullptr && !IsFormLoaded(u"fWebSearch"_s))
-        m_cover->showCover();
     return true;
 }
 
 void fFileDownload::closeEvent(QCloseEvent* event)
 {
-    if (Form_Unload())
-        event->accept();
-    else
+    if (!Form_Unload()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
 }
 
 bool fFileDownload::eventFilter(QObject* watched, QEvent* event)
@@ -420,7 +411,7 @@ void fFileDownload::ListView3_ColumnClick(int column)
 void fFileDownload::ListView3_ItemClick(const QModelIndex& index)
 {
     if (index.isValid())
-        StatusPanels[1]->setText(m_engine.commands().MakeTaskCurrent(index.row() + 1));
+        StatusPanels[1]->setText(m_fileStatus.showTaskFile(m_engine.commands().MakeTaskCurrent(index.row() + 1)));
 }
 
 void fFileDownload::ListView3_DblClick(const QModelIndex& index)
@@ -435,20 +426,17 @@ void fFileDownload::StatusBar1_PanelClick(int panel)
 {
     if (panel != 2)
         return;
-    // Panel 2 also carries engine messages; only a file's path is opened.
-    const QString text = StatusPanels[1]->text().trimmed();
-    if (!text.isEmpty() && QFileInfo(text).isFile())
-        m_services.Desktop.openFile(text);
+    if (const QString file = m_fileStatus.fileToOpen(); !file.isEmpty())
+        m_services.Desktop.openFile(file);
 }
 
 void fFileDownload::takeViewSelection()
 {
     if (m_syncingSelection)
         return;
-    const QItemSelectionModel* selection = ListView3->selectionModel();
     DownloadList& list = m_engine.list();
-    for (int p = 1; p <= list.count(); ++p)
-        list.TaskAt(p)->Selected = selection->isRowSelected(p - 1, {});
+    CopyRowSelection(*ListView3->selectionModel(), list.count(),
+                     [&list](int row, bool selected) { list.TaskAt(row + 1)->Selected = selected; });
 }
 
 void fFileDownload::syncSelectionFromTasks()

@@ -3,10 +3,10 @@
 #include "downloads/engine/downloadscontroller.h"
 #include "downloads/engine/downloadwindowcontroller.h"
 #include "search/logincontroller.h"
+#include "statusfilepanel.h"
+#include "usercheckqueue.h"
 
-#include <QList>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -30,7 +30,6 @@ class QStatusBar;
 class QTableView;
 class Shell;
 class SoundPlayer;
-class StartupCover;
 class TaskIconsProxy;
 class UserPrompts;
 class QWebEngineView;
@@ -66,7 +65,6 @@ public:
     LoginController& login() { return *m_login; }
     // Method 3's transfers (their timing is the tests' to shorten).
     BrowserTransferFactory& browserTransfers() { return m_services.BrowserTransfers; }
-    void setCover(StartupCover* cover) { m_cover = cover; }
     // "窗口 ▸ 资料检索分析窗口": offered once the window is given a way to open it.
     void setSearchWindowOpener(std::function<void()> open);
     // The browser cache commands; the menu entry "清空IE浏览器缓存" works once given.
@@ -75,6 +73,10 @@ public:
     // Shows the window where it was last closed, maximised on a first start
     // or another screen.
     void showAsPlaced();
+
+signals:
+    // The window accepted its closing (the program's windows decide what shows next).
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,6 +100,7 @@ private:
     // shows it (one at a time) and status panel 3 says so.
     void showUserCheck(QWebEnginePage* page);
     void userCheckOver(QWebEnginePage* page);
+    void showCheckChange(UserCheckQueue::Change change);
 
     void Form_Load();
     bool Form_Unload();
@@ -127,10 +130,10 @@ private:
     void sendSuggestion();
 
     Services m_services;
-    QList<QPointer<QWebEnginePage>> m_userChecks; // waiting for the user, shown first
+    UserCheckQueue m_userChecks;
+    StatusFilePanel m_fileStatus; // what status panel 2 refers to
     DownloadsController& m_engine;
     DownloadWindowController m_rules;
-    StartupCover* m_cover = nullptr;
     BrowserPage* m_loginPage = nullptr; // Web1's page, owned by Web1
     std::unique_ptr<WebLoginBrowser> m_loginBrowser;
     std::unique_ptr<LoginController> m_login;

@@ -29,28 +29,32 @@ void fFileDownload::bindBrowserTransfers()
 
 void fFileDownload::showUserCheck(QWebEnginePage* page)
 {
-    m_userChecks.removeAll(nullptr);
-    if (!m_userChecks.contains(page))
-        m_userChecks.append(page);
-    if (Web1->page() == m_userChecks.first())
-        return;
-    Web1->setPage(m_userChecks.first());
-    PicWebBK->show();
-    PicWebBK->raise();
-    StatusPanels[2]->setText(kUserCheckText);
+    showCheckChange(m_userChecks.queueCheckPage(page));
 }
 
 void fFileDownload::userCheckOver(QWebEnginePage* page)
 {
-    m_userChecks.removeAll(page);
-    m_userChecks.removeAll(nullptr);
-    if (Web1->page() != page)
+    showCheckChange(m_userChecks.checkPageOver(page));
+}
+
+void fFileDownload::showCheckChange(UserCheckQueue::Change change)
+{
+    switch (change) {
+    case UserCheckQueue::Change::None:
         return;
-    if (!m_userChecks.isEmpty()) {
-        Web1->setPage(m_userChecks.first());
+    case UserCheckQueue::Change::OpenPanel:
+        Web1->setPage(qobject_cast<QWebEnginePage*>(m_userChecks.front()));
+        PicWebBK->show();
+        PicWebBK->raise();
+        StatusPanels[2]->setText(kUserCheckText);
+        return;
+    case UserCheckQueue::Change::NextPage:
+        Web1->setPage(qobject_cast<QWebEnginePage*>(m_userChecks.front()));
+        return;
+    case UserCheckQueue::Change::ClosePanel:
+        Web1->setPage(m_loginPage);
+        PicWebBK->hide();
+        StatusPanels[2]->clear();
         return;
     }
-    Web1->setPage(m_loginPage);
-    PicWebBK->hide();
-    StatusPanels[2]->clear();
 }

@@ -21,12 +21,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-const QUrl kBlankPage(u"about:blank"_s);
-
-} // namespace
-
 void fFileDownload::buildLoginPanel(QWidget* central)
 {
     // Not in the window's layout: it lies over the list, in the list's place.
@@ -115,6 +109,7 @@ void fFileDownload::Check2_Click(bool ticked)
         Check2->setChecked(false);
         return;
     }
+    m_login->setAutoLogin(ticked);
     m_engine.scheduler().switches().AutoLogin = ticked;
 }
 
@@ -123,23 +118,15 @@ void fFileDownload::Command1_Click()
     PicWebBK->setGeometry(ListView3->geometry());
     PicWebBK->show();
     PicWebBK->raise();
-    if (Check1->isChecked() || Check2->isChecked())
-        return;
-    // What the site answers for the selected task, for the user to see.
     const QModelIndexList rows = ListView3->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return;
-    const DownloadTask* task = m_engine.list().TaskAt(rows.first().row() + 1);
-    if (task != nullptr && !task->Url.trimmed().isEmpty())
-        m_loginPage->load(QUrl::fromUserInput(task->Url.trimmed()));
+    const DownloadTask* task = rows.isEmpty() ? nullptr : m_engine.list().TaskAt(rows.first().row() + 1);
+    m_login->showTaskPage(task != nullptr ? task->Url : QString());
 }
 
 void fFileDownload::Command3_Click()
 {
     PicWebBK->hide();
-    // With automatic refresh the page stays, to keep the sign-in alive.
-    if (!Check1->isChecked())
-        m_loginPage->load(kBlankPage);
+    m_login->releasePage();
 }
 
 void fFileDownload::Web1_TitleChange(const QString& title)

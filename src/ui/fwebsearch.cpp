@@ -1,21 +1,21 @@
 #include "fwebsearch.h"
 
 #include "controlnames.h"
-#include "startupcover.h"
 #include "foption.h"
 #include "frmabout.h"
 
 #include "core/appsettings.h"
 #include "core/programnames.h"
 #include "core/programvalues.h"
+#include "core/windowplacement.h"
 #include "core/userprompts.h"
 #include "search/analysisexport.h"
 #include "search/handoff.h"
 #include "ui/browser/webbrowserview.h"
 #include "ui/platform/columnfit.h"
 #include "ui/platform/elidedlabel.h"
-#include "ui/platform/isformloaded.h"
 #include "ui/platform/liststripes.h"
+#include "ui/platform/rowselection.h"
 #include "ui/platform/suggestionmail.h"
 
 #include <QCheckBox>
@@ -36,11 +36,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int kMinimumWidth = 9000 / kTwipsPerPixel;
-constexpr int kMinimumHeight = 5000 / kTwipsPerPixel;
+constexpr int kMinimumWidth = TwipsToPixels(9000);
+constexpr int kMinimumHeight = TwipsToPixels(5000);
 // The list pane keeps at least this much: a bar dragged lower goes back to four fifths.
-constexpr int kListPaneMinimum = 1200 / kTwipsPerPixel;
+constexpr int kListPaneMinimum = TwipsToPixels(1200);
+constexpr int kSplitterBarPixels = TwipsToPixels(120);
+constexpr int kButtonWidth = TwipsToPixels(1800);
 constexpr int kStripeRowPixels = 13;
 
 } // namespace
@@ -75,7 +76,7 @@ void fWebSearch::buildControls()
 
     PicBar = NamedControl<QSplitter>(u"PicBar"_s, Qt::Vertical);
     PicBar->setChildrenCollapsible(false);
-    PicBar->setHandleWidth(120 / kTwipsPerPixel);
+    PicBar->setHandleWidth(kSplitterBarPixels);
     PicPanWeb = NamedControl<QWidget>(u"PicPanWeb"_s);
     auto* webLayout = new QVBoxLayout(PicPanWeb);
     webLayout->setContentsMargins(0, 0, 1, 1);
@@ -110,7 +111,7 @@ QWidget* fWebSearch::buildListPane()
     Command2 = NamedControl<QPushButton>(u"Command2"_s, u"分析下载"_s);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {Command9, Command4, Command7, Command2}) {
-        b->setFixedWidth(1800 / kTwipsPerPixel);
+        b->setFixedWidth(kButtonWidth);
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
@@ -252,10 +253,8 @@ void fWebSearch::bindController()
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_clearMenu->popup(ListView1->viewport()->mapToGlobal(at)); });
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        // The list's own selection is what "分析选中项" and "清除选中项" act on.
-        const QItemSelectionModel* selection = ListView1->selectionModel();
-        for (int row = 0; row < m_list.count(); ++row)
-            m_list.at(row)->Selected = selection->isRowSelected(row, {});
+        CopyRowSelection(*ListView1->selectionModel(), m_list.count(),
+                         [this](int row, bool selected) { m_list.at(row)->Selected = selected; });
     });
     connect(WebBrowser1, &WebBrowserView::statusTextChanged, StatusPanel2, &QLabel::setText);
 }
@@ -281,8 +280,7 @@ void fWebSearch::OpenAddress()
     if (!answer)
         return;
     const QString address = answer->trimmed();
-    // Script dialogs may show on secure pages, where sign-in forms ask things.
-    Check2->setChecked(address.left(8).toLower() != u"https://"_s);
+    Check2->setChecked(ScriptDialogsSilencedFor(address));
     if (!address.isEmpty())
         WebBrowser1->Navigate(QUrl::fromUserInput(address));
 }
@@ -351,7 +349,6 @@ void fWebSearch::closeEvent(QCloseEvent* event)
 {
     m_controller->windowClosing();
     m_services.Results.saveListNow();
-    if (m_cover != nullptr && !IsFormLoaded(AppSettings::kDownloadWindow))
-        m_cover->showCover();
     event->accept();
+    emit closed();
 }

@@ -23,7 +23,6 @@ class QStatusBar;
 class QTableView;
 class SaveFolderPrompt;
 class Shell;
-class StartupCover;
 class UserPrompts;
 class WebBrowserView;
 struct ProgramValues;
@@ -58,7 +57,6 @@ public:
     explicit fWebSearch(Services services, QWidget* parent = nullptr);
     ~fWebSearch() override;
 
-    void setCover(StartupCover* cover) { m_cover = cover; }
     // "工具 ▸ 查看/清空IE浏览器缓存": offered once the window is given them.
     void setCacheCommands(std::function<void()> viewCache, std::function<void()> clearCache);
 
@@ -67,6 +65,10 @@ public:
 
     void OpenHomePage();
     void OpenAddress();
+
+signals:
+    // The window accepted its closing (the program's windows decide what shows next).
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,7 +90,6 @@ private:
     Services m_services;
     AnalysisList& m_list;
     AnalysisTableModel& m_model;
-    StartupCover* m_cover = nullptr;
     bool m_panesPlaced = false;
     std::function<void()> m_viewCache;
     std::function<void()> m_clearCache;

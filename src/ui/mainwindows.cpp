@@ -70,7 +70,7 @@ void MainWindows::showSearchWindow()
             services.HomePage = m_services.HomePage;
         m_search = new fWebSearch(std::move(services));
         m_search->setAttribute(Qt::WA_DeleteOnClose);
-        m_search->setCover(m_cover.get());
+        connect(m_search, &fWebSearch::closed, this, [this] { mainWindowClosed(m_search); });
         if (BrowserCacheTools* tools = m_services.CacheTools) {
             QPointer<fWebSearch> window = m_search;
             m_search->setCacheCommands([tools, window] { tools->ShowCacheViewer(window); },
@@ -92,11 +92,20 @@ fFileDownload& MainWindows::loadDownloadWindow()
                                         m_services.BrowserTransfers.transfers(),
                                         m_services.BrowserTransfers.retries()});
         m_download->setAttribute(Qt::WA_DeleteOnClose);
-        m_download->setCover(m_cover.get());
+        connect(m_download, &fFileDownload::closed, this, [this] { mainWindowClosed(m_download); });
         m_download->setSearchWindowOpener([this] { showSearchWindow(); });
         m_download->setCacheTools(m_services.CacheTools);
     }
     return *m_download;
+}
+
+void MainWindows::mainWindowClosed(const QWidget* closed)
+{
+    // Open means shown: a window that closed a moment ago is hidden, though
+    // not yet deleted, and leaves the person with nothing on screen.
+    const QWidget* other = closed == m_search ? static_cast<const QWidget*>(m_download) : m_search;
+    if (other == nullptr || !other->isVisible())
+        m_cover->showCover();
 }
 
 void MainWindows::ShowDownloadWindow()

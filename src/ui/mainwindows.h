@@ -26,8 +26,8 @@ struct ProgramValues;
 
 // The program's windows and how they meet: the cover opens the search
 // window (one, never two); the search window hands records to the download
-// window, which is made when first needed; each brings the cover back when
-// it closes and the other is not open; closing the cover ends the program.
+// window, which is made when first needed; the cover comes back when a main
+// window closes and the other is not open; closing the cover ends the program.
 class MainWindows final : public QObject, public DownloadWindowHost {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindows)
@@ -79,6 +79,7 @@ signals:
 
 private:
     fFileDownload& loadDownloadWindow();
+    void mainWindowClosed(const QWidget* closed);
     void endProgram();
 
     Services m_services;

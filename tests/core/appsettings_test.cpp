@@ -178,6 +178,29 @@ TEST(WindowPlacement, ResolutionTextRoundsTwipsToPixels)
     EXPECT_EQ(ScreenResolutionText(1366 * 15 + 8, 768 * 15 - 7), u"1367*768"_s);
 }
 
+// The stored rectangle is in twips; the window's, in pixels. A value not a
+// whole number of pixels (written by hand) loses its part pixel, never grows.
+TEST(WindowPlacement, PixelsAndStoredTwips)
+{
+    const QRect normal(60, 40, 800, 533);
+    const WindowPlacement stored = PlacementOfPixels(normal, false);
+    EXPECT_FALSE(stored.Maximised);
+    EXPECT_EQ(stored.Left, 900);
+    EXPECT_EQ(stored.Top, 600);
+    EXPECT_EQ(stored.Width, 12000);
+    EXPECT_EQ(stored.Height, 7995);
+    EXPECT_EQ(PixelsOfPlacement(stored), normal);
+    EXPECT_TRUE(PlacementOfPixels(normal, true).Maximised);
+    EXPECT_EQ(PixelsOfPlacement({false, 614, 29, 9014, 4999}), QRect(1, 40, 600, 333));
+
+    // Both ways through the stored settings, as the download window does.
+    MemorySettingsStorage storage;
+    AppSettings settings(storage, {});
+    SaveWindowPlacement(settings, kWindow, stored, u"1920*1080"_s);
+    EXPECT_EQ(PixelsOfPlacement(RestoreWindowPlacement(settings, kWindow, u"1920*1080"_s)), normal);
+    static_assert(TwipsToPixels(PixelsToTwips(77)) == 77 && TwipsToPixels(14) == 0 && kTwipsPerPixel == 15);
+}
+
 TEST(WindowPlacement, MaximisedCloseStoresOnlyTheMarker)
 {
     MemorySettingsStorage storage;

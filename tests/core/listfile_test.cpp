@@ -154,6 +154,50 @@ TEST(ListRestore, AGoodOrMissingFileIsQuiet)
     EXPECT_EQ(filesIn(temp.path()), QStringList{u"list.dat"_s});
 }
 
+// A list behind a table model, as the kept lists are: its changes counted.
+struct CountingModel {
+    QStringList list{u"before"_s};
+    int changes = 0;
+    void changeAll(const std::function<void(QStringList&)>& change)
+    {
+        ++changes;
+        change(list);
+    }
+};
+
+TEST(ListRestore, ARestoredListReplacesTheModelsInOneChangeOrNotAtAll)
+{
+    const auto decode = [](const QByteArray& contents, quint32) -> std::optional<QStringList> {
+        if (contents.startsWith("bad"))
+            return std::nullopt;
+        return QString::fromUtf8(contents).split(u',');
+    };
+    const struct {
+        const char* Label;
+        QByteArray Contents; // empty: no file
+        QStringList List;
+        int Changes;
+        int Messages;
+    } cases[] = {
+        {"good", "a,b,c", {u"a"_s, u"b"_s, u"c"_s}, 1, 0},
+        {"refused", "bad,b", {u"before"_s}, 0, 1},
+        {"missing", "", {u"before"_s}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TempFolder temp;
+        const QString path = temp.filePath(u"list.dat"_s);
+        if (!c.Contents.isEmpty())
+            ASSERT_TRUE(listfile::Write(path, kKind, 1, c.Contents));
+        RecordingPrompts prompts;
+        CountingModel model;
+        EXPECT_TRUE(RestoreListInto(path, {kKind, 1, u"测试列表"_s}, model, decode, prompts));
+        EXPECT_EQ(model.list, c.List);
+        EXPECT_EQ(model.changes, c.Changes);
+        EXPECT_EQ(prompts.messages().size(), c.Messages);
+    }
+}
+
 TEST(ListRestore, SetAsideNeverReusesAName)
 {
     TempFolder temp;

@@ -30,9 +30,13 @@ done
 # Nothing of the build or the tests travels with the package.
 extra="$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin|share/(paperpull|applications|icons|man))/' || true)"
 [ -z "$extra" ] || fail "unexpected files: $extra"
-dpkg-deb -f "$deb" Description | grep -q '^ result page into a list of articles' || fail "description mangled"
+# Read whole before grep looks: grep -q leaves at its match, and under
+# pipefail the writer it leaves behind fails on the closed pipe now and then.
+description="$(dpkg-deb -f "$deb" Description)" || fail "no description"
+grep -q '^ result page into a list of articles' <<<"$description" || fail "description mangled"
 grep -q '^Exec=paperpull$' "$root/usr/share/applications/paperpull.desktop" || fail "desktop file does not start paperpull"
-zcat "$root/usr/share/man/man1/paperpull-extract.1.gz" | grep -q '^\.TH PAPERPULL-EXTRACT 1' || fail "man page unreadable"
+manpage="$(zcat "$root/usr/share/man/man1/paperpull-extract.1.gz")" || fail "man page unreadable"
+grep -q '^\.TH PAPERPULL-EXTRACT 1' <<<"$manpage" || fail "man page unreadable"
 
 # The installed programs run, without a display.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/paperpull-extract" --help >"$scratch/help" \
@@ -41,8 +45,9 @@ grep -q '^usage: paperpull-extract' "$scratch/help" || fail "paperpull-extract -
 out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/paperpull" --version)" \
   || fail "paperpull --version failed"
 [ "$out" = "Paperpull $version" ] || fail "paperpull --version printed '$out'"
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/paperpull" --help | grep -q -- '--home-page URL' \
-  || fail "paperpull --help does not document --home-page"
+help="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/paperpull" --help)" \
+  || fail "paperpull --help failed"
+grep -q -- '--home-page URL' <<<"$help" || fail "paperpull --help does not document --home-page"
 # And the installed extractor reads a result page of the demo site.
 lines="$("$root/usr/bin/paperpull-extract" --url 'http://127.0.0.1:1/action/doSearch?AllField=x' \
   "$site/search/results-1.html")" || fail "paperpull-extract found nothing"

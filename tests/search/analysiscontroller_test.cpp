@@ -21,7 +21,7 @@ protected:
     FakeSaveFolder saveFolder{values};
     FakeDownloadWindow downloads;
     RecordingPrompts prompts;
-    AnalysisController::Timing timing{300, 20, 5, 2};
+    AnalysisController::Timing timing{.PageTimeoutMs = 300, .SettleMs = 20, .RowsPerTurn = 2};
     AnalysisController controller{model, browser, values, saveFolder, downloads.model, downloads, prompts, timing};
 
     bool runAddAll()
@@ -141,6 +141,49 @@ TEST_F(ControllerTest, WaysAnAllPagesRunStops)
         EXPECT_EQ(got, c.Titles) << c.Label;
         EXPECT_FALSE(ctl.addAllRunning()) << c.Label;
         EXPECT_LE(b.reads, 1) << c.Label;
+    }
+}
+
+// A run waiting for the next page, or for its scripts, has nothing left to
+// do once stopped: it ends there and then, not at some later look.
+TEST_F(ControllerTest, AStopEndsAWaitingRunAtOnce)
+{
+    const struct {
+        const char* Label;
+        bool PageLoaded; // the next page is in and settling, else still loading
+        bool ByClosing;  // the window closes, else "停止加入全部"
+    } cases[] = {
+        {"stop_while_loading", false, false},
+        {"stop_while_settling", true, false},
+        {"close_while_loading", false, true},
+        {"close_while_settling", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        AnalysisList l;
+        AnalysisTableModel m(l);
+        FakeBrowser b;
+        b.pages = {{resultPage({1}, true)}, {resultPage({2}, false), !c.PageLoaded}};
+        b.loadMs = 0;
+        ProgramValues v;
+        v.PromptSaveFolder = false;
+        FakeSaveFolder sf(v);
+        FakeDownloadWindow d;
+        RecordingPrompts p;
+        AnalysisController ctl(m, b, v, sf, d.model, d, p, {.PageTimeoutMs = 60000, .SettleMs = 60000});
+        QSignalSpy finished(&ctl, &AnalysisController::addAllFinished);
+        ctl.AddAllPages();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return b.clicks > 0 && (!c.PageLoaded || !b.busy); }, 5000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(finished.count(), 0);
+        if (c.ByClosing)
+            ctl.windowClosing();
+        else
+            ctl.AddAllPages();
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_FALSE(ctl.addAllRunning());
+        EXPECT_EQ(ctl.addAllCaption(), u"加入全部到列表"_s);
+        EXPECT_EQ(b.reads, 1);
     }
 }
 
@@ -274,6 +317,25 @@ TEST_F(ControllerTest, ClearCommands)
     EXPECT_EQ(prompts.shown.back().Icon, MessageIcon::Question);
     ASSERT_EQ(count.count(), 1);
     EXPECT_EQ(count.at(0).at(0).toString(), u"0"_s);
+}
+
+TEST(TypedAddress, ScriptDialogsShowOnlyOnSecurePages)
+{
+    const struct {
+        QString Address;
+        bool Silenced;
+    } cases[] = {
+        {u"https://pubs.example.org/action/showLogin"_s, false},
+        {u"HTTPS://pubs.example.org/"_s, false},
+        {u"  https://pubs.example.org/ "_s, false},
+        {u"http://pubs.example.org/"_s, true},
+        {u"pubs.example.org/https://"_s, true},
+        {u"https:/pubs.example.org/"_s, true},
+        {u"https"_s, true},
+        {u""_s, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptDialogsSilencedFor(c.Address), c.Silenced) << c.Address.toStdString();
 }
 
 } // namespace

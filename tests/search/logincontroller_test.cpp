@@ -250,4 +250,61 @@ TEST_F(LoginSequence, AutoRefreshReloadsWhileTicked)
     EXPECT_EQ(browser.log.count(u"refresh"_s), refreshes);
 }
 
+// The panel opened and put away: which page the sign-in browser is sent to.
+TEST_F(LoginSequence, OpeningAndHidingThePanelLeaveASignInPageAlone)
+{
+    enum class Keep { Nothing, AutoRefresh, AutoLogin, AutoLoginRefused, SignInRunning };
+    const struct {
+        const char* Label;
+        Keep Kept;
+        QString TaskUrl;
+        QStringList Shown;    // navigations when the panel opens on the task
+        QStringList Released; // and when it is put away
+    } cases[] = {
+        {"task_page_then_blank", Keep::Nothing, u" https://pubs.example.org/doi/pdf/1 "_s,
+         {u"navigate https://pubs.example.org/doi/pdf/1"_s}, {u"navigate about:blank"_s}},
+        {"no_task_selected", Keep::Nothing, u""_s, {}, {u"navigate about:blank"_s}},
+        {"auto_refresh_keeps_the_session", Keep::AutoRefresh, u"https://pubs.example.org/doi/pdf/1"_s, {}, {}},
+        {"auto_login_keeps_it_while_shown", Keep::AutoLogin, u"https://pubs.example.org/doi/pdf/1"_s, {},
+         {u"navigate about:blank"_s}},
+        {"refused_auto_login_keeps_nothing", Keep::AutoLoginRefused, u"https://pubs.example.org/doi/pdf/2"_s,
+         {u"navigate https://pubs.example.org/doi/pdf/2"_s}, {u"navigate about:blank"_s}},
+        // A sign-in half way (the scheduler's, after a web-page result) is not broken off.
+        {"sign_in_running", Keep::SignInRunning, u"https://pubs.example.org/doi/pdf/1"_s, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        FakeLoginBrowser b;
+        b.completeAfterMs = -1;
+        LoginController l(b, prompts, timing);
+        l.setAddress(u"https://pubs.example.org/login"_s);
+        l.setMode(LoginMode::Ip);
+        switch (c.Kept) {
+        case Keep::Nothing: break;
+        case Keep::AutoRefresh: l.setAutoRefresh(true); break;
+        case Keep::AutoLogin: l.setAutoLogin(true); break;
+        case Keep::AutoLoginRefused:
+            l.setAutoLogin(true);
+            l.setAddress({});
+            l.LoginToSite(true);
+            break;
+        case Keep::SignInRunning:
+            l.LoginToSite(true);
+            ASSERT_TRUE(l.loginRunning());
+            break;
+        }
+        const auto navigations = [&b] {
+            QStringList out = b.log.filter(u"navigate "_s);
+            out.removeAll(u"navigate https://pubs.example.org/login"_s);
+            b.log.clear();
+            return out;
+        };
+        navigations();
+        l.showTaskPage(c.TaskUrl);
+        EXPECT_EQ(navigations(), c.Shown);
+        l.releasePage();
+        EXPECT_EQ(navigations(), c.Released);
+    }
+}
+
 } // namespace

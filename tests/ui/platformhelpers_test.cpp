@@ -8,11 +8,13 @@
 #include "ui/platform/isformloaded.h"
 #include "ui/platform/liststripes.h"
 #include "ui/platform/openfolderandselect.h"
+#include "ui/platform/rowselection.h"
 #include "ui/platform/shellopenfile.h"
 #include "ui/platform/suggestionmail.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -165,6 +167,33 @@ TEST(IsFormLoaded, FindsTopLevelWindowsByNameInAnyCase)
         EXPECT_FALSE(IsFormLoaded(u""_s));
     }
     EXPECT_FALSE(IsFormLoaded(u"fFileDownload"_s));
+}
+
+TEST(RowSelection, EveryRowHearsWhetherItIsSelected)
+{
+    QStandardItemModel model(5, 3);
+    QItemSelectionModel selection(&model);
+    // Row 1 whole; one cell of row 3 is not the row.
+    selection.select(model.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.select(model.index(3, 2), QItemSelectionModel::Select);
+    const auto copied = [&selection](int rowCount) {
+        QList<int> marked;
+        QList<bool> flags;
+        CopyRowSelection(selection, rowCount, [&](int row, bool selected) {
+            marked.append(row);
+            flags.append(selected);
+        });
+        EXPECT_EQ(marked.size(), rowCount);
+        for (int row = 0; row < marked.size(); ++row)
+            EXPECT_EQ(marked[row], row);
+        return flags;
+    };
+    EXPECT_EQ(copied(5), (QList<bool>{false, true, false, false, false}));
+    selection.select(QItemSelection(model.index(3, 0), model.index(4, 0)),
+                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(copied(5), (QList<bool>{false, false, false, true, true}));
+    // A list shorter than the view's model (rows still going) is marked only as far as it goes.
+    EXPECT_EQ(copied(2), (QList<bool>{false, false}));
 }
 
 TEST(ShellOpenFile, MissingFileIsReportedExistingOneIsOpened)

@@ -110,16 +110,7 @@ bool Save(const QString& path, const DownloadList& list, QString* error)
 
 bool Restore(const QString& path, DownloadTableModel& model, UserPrompts& prompts)
 {
-    return RestoreListFile(
-        path, {kTag, kFormat, u"下载列表"_s},
-        [&model](const QByteArray& contents, quint32 format) {
-            std::optional<DownloadList> restored = Decode(contents, format);
-            if (!restored)
-                return false;
-            model.changeAll([&restored](DownloadList& list) { list = std::move(*restored); });
-            return true;
-        },
-        prompts);
+    return RestoreListInto(path, {kTag, kFormat, u"下载列表"_s}, model, Decode, prompts);
 }
 
 QString DefaultPath()

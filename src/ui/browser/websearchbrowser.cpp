@@ -21,6 +21,7 @@ WebSearchBrowser::WebSearchBrowser(BrowserPage& page, int scriptTimeoutMs, QObje
     , m_scriptTimeoutMs(scriptTimeoutMs)
 {
     connect(&page, &BrowserPage::documentComplete, this, &SearchBrowser::documentComplete);
+    connect(&page, &BrowserPage::busyChanged, this, &SearchBrowser::busyChanged);
 }
 
 void WebSearchBrowser::readPage(std::function<void(const DomSnapshot&)> onRead)

@@ -174,6 +174,26 @@ TEST_F(SearchWindowTest, CoverComesBackOnlyWhenTheLastMainWindowCloses)
     savePicture(cover, u"fcover"_s);
 }
 
+// Either main window may close first; the cover comes back with the last,
+// even when both close in one turn (the first not yet deleted).
+TEST_F(SearchWindowTest, CoverComesBackAfterBothMainWindowsCloseInEitherOrder)
+{
+    for (const bool downloadFirst : {true, false}) {
+        SCOPED_TRACE(downloadFirst ? "download window first" : "search window first");
+        MainWindows& w = windows(server.url(u"/results/1"_s)); // a run of its own
+        w.start();
+        w.showSearchWindow();
+        w.ShowDownloadWindow();
+        QWidget* first = downloadFirst ? static_cast<QWidget*>(w.downloadWindow()) : w.searchWindow();
+        QWidget* last = downloadFirst ? static_cast<QWidget*>(w.searchWindow()) : w.downloadWindow();
+        ASSERT_TRUE(first->close());
+        EXPECT_FALSE(w.cover().isVisible());
+        ASSERT_TRUE(last->close());
+        EXPECT_TRUE(w.cover().isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(SearchWindowTest, LeavingTheProgramClosesEveryWindowAtOnce)
 {
     MainWindows& w = windows(server.url(u"/results/1"_s));
