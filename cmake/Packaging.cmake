@@ -24,6 +24,27 @@ endforeach()
 add_custom_target(paperpull_man_pages ALL DEPENDS ${PAPERPULL_MAN_PAGES})
 install(FILES ${PAPERPULL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# What Debian wants in every package's doc folder: the licence in the
+# machine-readable copyright format, made from LICENSE, and the package's
+# changelog (packaging/changelog), compressed as Debian keeps it.
+set(PAPERPULL_DOC_BUILT ${CMAKE_BINARY_DIR}/doc)
+add_custom_command(
+    OUTPUT ${PAPERPULL_DOC_BUILT}/copyright
+    COMMAND ${CMAKE_COMMAND} -DLICENSE=${CMAKE_SOURCE_DIR}/LICENSE -DOUTPUT=${PAPERPULL_DOC_BUILT}/copyright
+            -P ${CMAKE_SOURCE_DIR}/cmake/DebianCopyright.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/cmake/DebianCopyright.cmake
+    VERBATIM)
+add_custom_command(
+    OUTPUT ${PAPERPULL_DOC_BUILT}/changelog.Debian.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/changelog ${PAPERPULL_DOC_BUILT}/changelog.Debian
+    COMMAND ${GZIP_PROGRAM} -9nf ${PAPERPULL_DOC_BUILT}/changelog.Debian
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    VERBATIM)
+add_custom_target(paperpull_package_docs ALL
+    DEPENDS ${PAPERPULL_DOC_BUILT}/copyright ${PAPERPULL_DOC_BUILT}/changelog.Debian.gz)
+install(FILES ${PAPERPULL_DOC_BUILT}/copyright ${PAPERPULL_DOC_BUILT}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/paperpull)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME paperpull)
 set(CPACK_PACKAGE_VENDOR "Paperpull")

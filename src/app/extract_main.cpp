@@ -30,7 +30,8 @@ const QString kUsage = u"usage: paperpull-extract [--url ADDRESS] [--only-checke
                        "Prints Title, ArticleUrl, PageUrl, FileType and Source of every article on\n"
                        "the saved result pages, tab-separated, then \"next<TAB>address\" for a page\n"
                        "that links to a next page. ADDRESS is the page's address on the site (links\n"
-                       "are resolved against it); without it, against the file itself.\n"
+                       "are resolved against it); without it, against the file itself, and articles\n"
+                       "behind relative links are left out.\n"
                        "--format ris or bibtex prints the articles' citations instead; json prints\n"
                        "{\"records\": [...], \"next\": [...]} with every field of each record.\n"_s;
 
@@ -66,6 +67,17 @@ QString field(QString text)
 {
     text.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
     return text;
+}
+
+// Without --url a saved page's relative links resolve against the file itself
+// and become file addresses, which no transfer can fetch, so the articles
+// behind them are not taken. How many there are: the articles the page gives
+// when read as if it came from a web address.
+int articlesBehindRelativeLinks(const QByteArray& html, bool onlyChecked)
+{
+    AnalysisList probe;
+    return ExtractPage(SnapshotFromHtml(html, u"https://paperpull.invalid/"_s), {onlyChecked, QString(), nullptr},
+                       probe);
 }
 
 } // namespace
@@ -121,10 +133,20 @@ int main(int argc, char* argv[])
         }
         const QString pageUrl =
             address.isEmpty() ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString() : address;
-        const DomSnapshot page = SnapshotFromHtml(file.readAll(), pageUrl);
+        const QByteArray html = file.readAll();
+        const DomSnapshot page = SnapshotFromHtml(html, pageUrl);
         const int before = list.count();
-        ExtractPage(page, {onlyChecked, QString(), &leftOut}, list);
+        const int found = ExtractPage(page, {onlyChecked, QString(), &leftOut}, list);
         printed += list.count() - before;
+        if (const int unresolved = found == 0 && address.isEmpty() ? articlesBehindRelativeLinks(html, onlyChecked) : 0;
+            unresolved > 0) {
+            const QString whatWasLeftOut = unresolved == 1
+                ? u"the article in %1 was left out: its link is relative, and only --url ADDRESS "
+                  u"(where the page was saved from) can resolve it"_s.arg(path)
+                : u"the %1 articles in %2 were left out: their links are relative, and only --url ADDRESS "
+                  u"(where the page was saved from) can resolve them"_s.arg(QString::number(unresolved), path);
+            err << u"paperpull-extract: "_s << whatWasLeftOut << Qt::endl;
+        }
         if (format != Format::Tsv) {
             if (const int next = FindNextLink(page); next >= 0)
                 nextLinks.append(page.element(next)->Href);

@@ -25,6 +25,7 @@
 #include "ui/platform/toolkittranslation.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QWebEngineProfile>
 #include <QTextStream>
 
@@ -74,6 +75,11 @@ int main(int argc, char* argv[])
                              "is set); start it from a desktop session, or under xvfb-run.\n");
         return 3;
     }
+    // The browser engine's start-up diagnostics only when asked for.
+    if (const QString rules = LoggingRulesFor(options.Verbose, qEnvironmentVariableIsSet("QT_LOGGING_RULES")
+                                                                   || qEnvironmentVariableIsSet("QT_LOGGING_CONF"));
+        !rules.isEmpty())
+        QLoggingCategory::setFilterRules(rules);
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the browser's pages need it
     QApplication app(argc, argv);
     QApplication::setOrganizationName(programnames::kOrganisation);

@@ -31,6 +31,10 @@ StartOptions ParseStartOptions(const QStringList& arguments)
             return StartOptions{StartOptions::Action::ShowHelp, {}, {}};
         if (arg == u"--version"_s)
             return StartOptions{StartOptions::Action::ShowVersion, {}, {}};
+        if (arg == u"--verbose"_s) {
+            options.Verbose = true;
+            continue;
+        }
         QString page;
         if (arg == u"--home-page"_s) {
             if (i + 1 >= arguments.size())
@@ -53,17 +57,29 @@ StartOptions ParseStartOptions(const QStringList& arguments)
 
 QString StartOptionsHelp()
 {
-    return u"usage: paperpull [--home-page URL]\n"
+    return u"usage: paperpull [--home-page URL] [--verbose]\n"
            "Finds and fetches journal articles: search the site in the search window,\n"
            "hand the articles to the download window, and let it fetch the PDFs.\n"
            "\n"
-           "  --home-page URL  open URL in the search window instead of the site's home\n"
-           "                   page (tools/demo points it at the local demo site)\n"
+           "  --home-page URL  open URL, an http or https address, in the search window\n"
+           "                   instead of the site's home page: a copy of the site, such\n"
+           "                   as the demo site that tools/demo in Paperpull's source\n"
+           "                   tree serves and opens this way\n"
+           "  --verbose        also print the browser engine's start-up diagnostics\n"
+           "                   (QT_LOGGING_RULES, when set, decides instead)\n"
            "  --version        print the program's version and exit\n"
            "  -h, --help       print this help and exit\n"
            "\n"
            "Exit status: 0 when the program ended normally, 2 for a wrong command line,\n"
-           "3 when there is no display to open the windows on.\n"_s;
+           "3 when there is no display to open the windows on, 4 when started by root\n"
+           "with the browser's sandbox on.\n"_s;
+}
+
+QString LoggingRulesFor(bool verbose, bool userHasLoggingRules)
+{
+    if (verbose || userHasLoggingRules)
+        return {};
+    return u"qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"_s;
 }
 
 SandboxRefusal RefuseRootWithSandbox(bool runningAsRoot, bool sandboxSwitchedOff)

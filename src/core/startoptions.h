@@ -11,6 +11,7 @@ struct StartOptions {
     Action Do = Action::Run;
     QString HomePage; // the search window's first page instead of the site's; empty: the site's
     QString Error;    // with Refuse: what was wrong, for stderr
+    bool Verbose = false; // print the browser engine's start-up diagnostics too
 };
 
 // The arguments after the program's name. Unknown options and stray words
@@ -19,6 +20,13 @@ StartOptions ParseStartOptions(const QStringList& arguments);
 
 // The text --help prints.
 QString StartOptionsHelp();
+
+// The toolkit's logging rules for a start: the browser engine's start-up
+// diagnostics (some twenty "qt.webenginecontext: ..." lines on every start)
+// are left out unless --verbose asks for them; its warnings and the program's
+// own messages stay. Empty: set no rules, because the user's own
+// (QT_LOGGING_RULES or QT_LOGGING_CONF set) decide, or nothing is left out.
+QString LoggingRulesFor(bool verbose, bool userHasLoggingRules);
 
 // The browser engine's sandbox cannot run for the superuser, and the engine
 // then ends the program with a log line of its own. Started as root with the

@@ -2,6 +2,8 @@
 #include "core/startoptions.h"
 #include "support/tempfolder.h"
 
+#include <QLoggingCategory>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,6 +19,7 @@ TEST(StartOptionsTest, TheCommandLineAsked)
         QStringList Arguments;
         Action Expected;
         QString HomePage;
+        bool Verbose = false;
     } cases[] = {
         {"nothing", {}, Action::Run, {}},
         {"home_page", {u"--home-page"_s, u"http://127.0.0.1:8080/"_s}, Action::Run, u"http://127.0.0.1:8080/"_s},
@@ -33,11 +36,18 @@ TEST(StartOptionsTest, TheCommandLineAsked)
         {"a_bare_word", {u"--home-page=pubs.example.org"_s}, Action::Refuse, {}},
         {"unknown_option", {u"--homepage=http://a.test/"_s}, Action::Refuse, {}},
         {"stray_word", {u"http://a.test/"_s}, Action::Refuse, {}},
+        {"verbose", {u"--verbose"_s}, Action::Run, {}, true},
+        {"verbose_after_home_page", {u"--home-page=http://a.test/"_s, u"--verbose"_s}, Action::Run, u"http://a.test/"_s,
+         true},
+        {"verbose_and_help", {u"--verbose"_s, u"--help"_s}, Action::ShowHelp, {}},
+        {"verbose_then_stray_word", {u"--verbose"_s, u"loud"_s}, Action::Refuse, {}},
+        {"verbose_with_a_value", {u"--verbose=1"_s}, Action::Refuse, {}},
     };
     for (const auto& c : cases) {
         const StartOptions options = ParseStartOptions(c.Arguments);
         EXPECT_EQ(options.Do, c.Expected) << c.Label;
         EXPECT_EQ(options.HomePage, c.HomePage) << c.Label;
+        EXPECT_EQ(options.Verbose, c.Verbose) << c.Label;
         EXPECT_EQ(options.Error.isEmpty(), c.Expected != Action::Refuse) << c.Label;
     }
 }
@@ -45,8 +55,42 @@ TEST(StartOptionsTest, TheCommandLineAsked)
 TEST(StartOptionsTest, TheHelpNamesEveryOption)
 {
     const QString help = StartOptionsHelp();
-    for (const QString& option : {u"--home-page URL"_s, u"--version"_s, u"--help"_s})
+    for (const QString& option : {u"--home-page URL"_s, u"--verbose"_s, u"--version"_s, u"--help"_s})
         EXPECT_TRUE(help.contains(option)) << option.toStdString();
+    // An installed program comes without the source tree's scripts: the help
+    // says where one it names lives.
+    EXPECT_TRUE(!help.contains(u"tools/"_s) || help.simplified().contains(u"source tree"_s)) << help.toStdString();
+}
+
+// Decides what the terminal shows on every start: the engine's info and debug
+// lines only with --verbose, or as the user's own logging rules say; its
+// warnings and the program's own messages always.
+TEST(StartOptionsTest, TheBrowserEnginesStartUpDiagnosticsOnlyWhenAsked)
+{
+    const struct {
+        const char* Label;
+        bool Verbose;
+        bool UserRules;
+        bool EngineInfo;
+    } cases[] = {
+        {"plain_start", false, false, false},
+        {"verbose", true, false, true},
+        {"users_own_rules", false, true, true}, // none of the program's: the user's decide
+        {"both", true, true, true},
+    };
+    for (const auto& c : cases) {
+        const QString rules = LoggingRulesFor(c.Verbose, c.UserRules);
+        EXPECT_EQ(rules.isEmpty(), c.Verbose || c.UserRules) << c.Label;
+        QLoggingCategory::setFilterRules(rules);
+        const QLoggingCategory engine("qt.webenginecontext");
+        EXPECT_EQ(engine.isInfoEnabled(), c.EngineInfo) << c.Label;
+        EXPECT_FALSE(engine.isDebugEnabled()) << c.Label; // the toolkit's own default
+        EXPECT_TRUE(engine.isWarningEnabled()) << c.Label;
+        EXPECT_TRUE(QLoggingCategory("qt.webengine.compositor").isWarningEnabled()) << c.Label;
+        EXPECT_TRUE(QLoggingCategory::defaultCategory()->isInfoEnabled()) << c.Label;
+        EXPECT_TRUE(QLoggingCategory::defaultCategory()->isWarningEnabled()) << c.Label;
+    }
+    QLoggingCategory::setFilterRules({});
 }
 
 TEST(StartOptionsTest, RootWithTheBrowsersSandboxOnIsRefusedWithAReason)

@@ -1,7 +1,9 @@
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,58 @@ TEST(ExtractCommand, CitationFormats)
     const Outcome bad = extract(site + QStringList{u"--format"_s, u"csv"_s, page});
     EXPECT_EQ(bad.Status, 2);
     EXPECT_TRUE(bad.Err.contains(u"unknown format"_s));
+}
+
+} // namespace
+
+namespace {
+
+// Without --url a saved page's relative links point at files, which no
+// transfer can fetch: the articles behind them are left out, and one line on
+// stderr says so and names the option that gives the page's address.
+TEST(ExtractCommand, SaysWhenRelativeLinksNeedTheAddress)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString noArticles = temp.filePath(u"about.html"_s);
+    {
+        QFile file(noArticles);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><a href=\"/about\">About</a> <a href=\"/help\">Help</a></body></html>");
+    }
+    const QString boxes = kPages + u"articlebox.html"_s;
+    const QString tsvSite = u"https://pubs.example.org/action/doSearch?q=x"_s;
+    const struct {
+        const char* Label;
+        QStringList Arguments;
+        int Status;
+        QString Err; // the whole of stderr
+    } cases[] = {
+        {"relative_links_without_url", {boxes}, 1,
+         u"paperpull-extract: the 2 articles in "_s + boxes
+             + u" were left out: their links are relative, and only --url ADDRESS (where the page was saved "
+               u"from) can resolve them\n"_s},
+        {"only_the_ticked_one", {u"--only-checked"_s, u"--format"_s, u"json"_s, boxes}, 1,
+         u"paperpull-extract: the article in "_s + boxes
+             + u" was left out: its link is relative, and only --url ADDRESS (where the page was saved from) can "
+               u"resolve it\n"_s},
+        {"with_url", {u"--url"_s, tsvSite, boxes}, 0, {}},
+        {"own_base_address", {kPages + u"issueitems.html"_s}, 0, {}},
+        {"absolute_links", {kPages + u"gbk.html"_s}, 0, {}},
+        {"relative_links_but_no_articles", {noArticles}, 1, {}},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = extract(c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << c.Label;
+        EXPECT_EQ(run.Err, c.Err) << c.Label;
+    }
+
+    // A page it could read keeps its articles; the other's are still named.
+    const Outcome both = extract({boxes, kPages + u"gbk.html"_s});
+    EXPECT_EQ(both.Status, 0);
+    EXPECT_TRUE(both.Out.contains(u"\thttps://pubs.example.org/doi/pdf/10.1021/cn0001.pdf\t"_s)) << both.Out.toStdString();
+    EXPECT_FALSE(both.Out.contains(u"Vinigrol"_s)) << both.Out.toStdString();
+    EXPECT_TRUE(both.Err.startsWith(u"paperpull-extract: the 2 articles in "_s + boxes)) << both.Err.toStdString();
 }
 
 } // namespace
