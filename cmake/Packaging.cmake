@@ -3,7 +3,7 @@
 # share/paperpull beside bin/ (ShippedFilesFolder).
 include(GNUInstallDirs)
 
-install(TARGETS paperpull paperpull-extract RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS paperpull paperpull-extract paperpull-fetch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(PAPERPULL_SOUNDS_BUILT ${CMAKE_BINARY_DIR}/src/app) # where paperpull-makesounds puts them
 install(FILES ${PAPERPULL_SOUNDS_BUILT}/101.wav ${PAPERPULL_SOUNDS_BUILT}/102.wav ${PAPERPULL_SOUNDS_BUILT}/103.wav
         DESTINATION ${CMAKE_INSTALL_DATADIR}/paperpull)
@@ -12,7 +12,7 @@ install(FILES packaging/paperpull.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
 
 # Man pages go compressed, as Debian keeps them.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-foreach(page paperpull.1 paperpull-extract.1)
+foreach(page paperpull.1 paperpull-extract.1 paperpull-fetch.1)
     add_custom_command(
         OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
         COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/${page} ${CMAKE_BINARY_DIR}/man/${page}
@@ -54,7 +54,8 @@ set(CPACK_PACKAGE_DESCRIPTION "Paperpull searches the journal site in a browser 
 result page into a list of articles, and downloads their PDFs with up to six
 transfers at once, named after the articles' titles. It signs in to the site
 when papers come back as sign-in pages. paperpull-extract lists the articles
-of saved result pages on the command line.")
+of saved result pages on the command line; paperpull-fetch fetches papers by
+DOI, from reference lists and saved result pages, without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # paperpull_<version>_<arch>.deb

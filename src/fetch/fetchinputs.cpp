@@ -39,6 +39,25 @@ void addText(const QString& input, const QString& text, bool severalLines, Addre
     }
 }
 
+// A file of references is mostly prose: its lines with a DOI or an address
+// are taken, with their numbers, and the rest passed over without a word.
+void addReferenceText(const QString& input, const QString& text, AddressIntake& intake,
+                      FetchInputsOutcome& outcome)
+{
+    QStringList kept;
+    bool any = false;
+    for (const QString& line : text.split(u'\n')) {
+        const bool wanted = !doi::FindAll(line).isEmpty() || AddressProblem(line.trimmed()).isEmpty();
+        kept.append(wanted ? line : QString());
+        any = any || wanted;
+    }
+    if (!any) {
+        outcome.Problems.append({input, u"no DOI or address in the file"_s});
+        return;
+    }
+    addText(input, kept.join(u'\n'), true, intake, outcome);
+}
+
 void addSavedPage(const QString& input, const QByteArray& html, DownloadTableModel& tasks,
                   const ProgramValues& values, FetchInputsOutcome& outcome)
 {
@@ -83,7 +102,7 @@ FetchInputsOutcome AddFetchInputs(const QStringList& inputs, DownloadTableModel&
             if (looksLikeHtml(bytes))
                 addSavedPage(input, bytes, tasks, values, outcome);
             else
-                addText(input, QString::fromUtf8(bytes), true, intake, outcome);
+                addReferenceText(input, QString::fromUtf8(bytes), intake, outcome);
             continue;
         }
         // Not a file: a DOI or an address, or a file name mistyped.

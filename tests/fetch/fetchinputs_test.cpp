@@ -47,22 +47,26 @@ TEST_F(InputsFixture, DoisAddressesFilesAndStandardInputBecomeTasksOnce)
 {
     const QString refs = write(u"refs.txt"_s, "see 10.1021/b1 and https://doi.org/10.1021/b2.\n"
                                               "10.1016/j.other.3\n"
-                                              "\n"
+                                              "TI  - A title line, passed over\n"
                                               "10.1021/A1\n");
+    const QString prose = write(u"prose.txt"_s, "no reference here\n");
     const QString pdf = u"http://127.0.0.1:8080/doi/pdf/"_s;
     const FetchInputsOutcome outcome = AddFetchInputs(
-        {u"10.1021/a1"_s, u"https://files.example.org/data/set.zip"_s, refs, u"-"_s, u"no-such-file.ris"_s},
-        model, values, [] { return QByteArray("doi:10.1021/c1\n10.1021/b1\n"); });
+        {u"10.1021/a1"_s, u"https://files.example.org/data/set.zip"_s, refs, u"-"_s, u"no-such-file.ris"_s, prose},
+        model, values, [] { return QByteArray("doi:10.1021/c1\n10.1021/b1\nnot a doi\n"); });
 
     EXPECT_EQ(urls(), (QStringList{pdf + u"10.1021/a1"_s, u"https://files.example.org/data/set.zip"_s,
                                    pdf + u"10.1021/b1"_s, pdf + u"10.1021/b2"_s, pdf + u"10.1021/c1"_s}));
     EXPECT_EQ(outcome.Added, 5);
     EXPECT_EQ(outcome.Duplicates, 2); // A1 in the file, b1 on standard input
-    ASSERT_EQ(outcome.Problems.size(), 2);
+    ASSERT_EQ(outcome.Problems.size(), 4);
     EXPECT_EQ(outcome.Problems[0].Input, refs + u":2: 10.1016/j.other.3"_s);
     EXPECT_EQ(outcome.Problems[0].Reason, u"不是本网站的文献 (DOI 前缀 10.1016)"_s);
-    EXPECT_EQ(outcome.Problems[1].Input, u"no-such-file.ris"_s);
-    EXPECT_EQ(outcome.Problems[1].Reason, u"no such file, DOI or address"_s);
+    EXPECT_EQ(outcome.Problems[1].Input, u"stdin:3: not a doi"_s); // typed input: every line counts
+    EXPECT_EQ(outcome.Problems[2].Input, u"no-such-file.ris"_s);
+    EXPECT_EQ(outcome.Problems[2].Reason, u"no such file, DOI or address"_s);
+    EXPECT_EQ(outcome.Problems[3].Input, prose);
+    EXPECT_EQ(outcome.Problems[3].Reason, u"no DOI or address in the file"_s);
     for (const DownloadTask& t : list.tasks())
         EXPECT_EQ(t.Folder, values.SaveFolder);
 }

@@ -21,14 +21,14 @@ done
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
-for file in usr/bin/paperpull usr/bin/paperpull-extract \
+for file in usr/bin/paperpull usr/bin/paperpull-extract usr/bin/paperpull-fetch \
     usr/share/paperpull/101.wav usr/share/paperpull/102.wav usr/share/paperpull/103.wav \
     usr/share/applications/paperpull.desktop usr/share/icons/hicolor/scalable/apps/paperpull.svg \
-    usr/share/man/man1/paperpull.1.gz usr/share/man/man1/paperpull-extract.1.gz \
+    usr/share/man/man1/paperpull.1.gz usr/share/man/man1/paperpull-extract.1.gz usr/share/man/man1/paperpull-fetch.1.gz \
     usr/share/doc/paperpull/copyright usr/share/doc/paperpull/changelog.Debian.gz; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
-[ -x "$root/usr/bin/paperpull" ] && [ -x "$root/usr/bin/paperpull-extract" ] || fail "programs not executable"
+[ -x "$root/usr/bin/paperpull" ] && [ -x "$root/usr/bin/paperpull-extract" ] && [ -x "$root/usr/bin/paperpull-fetch" ] || fail "programs not executable"
 # Nothing of the build or the tests travels with the package.
 extra="$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin|share/(paperpull|applications|icons|man|doc/paperpull))/' || true)"
 [ -z "$extra" ] || fail "unexpected files: $extra"
@@ -79,7 +79,7 @@ zcat "$changelog" >"$scratch/changelog"
 # Each man page describes every option its program's --help lists; a page
 # that leaves options out is caught.
 check_man_page="$source_root/tools/check-man-page"
-for program in paperpull paperpull-extract; do
+for program in paperpull paperpull-extract paperpull-fetch; do
   "$check_man_page" "$root/usr/bin/$program" "$root/usr/share/man/man1/$program.1.gz" \
     || fail "man page $program.1 misses options"
 done
@@ -106,4 +106,13 @@ lines="$("$root/usr/bin/paperpull-extract" --url 'http://127.0.0.1:1/action/doSe
 [ "$(grep -c $'\thttp://127.0.0.1:1/doi/pdf/10.1021/jacs.5c0100' <<<"$lines")" -eq 3 ] || fail "paperpull-extract read: $lines"
 grep -q $'^next\thttp://127.0.0.1:1/action/doSearch?AllField=catalysis&startPage=1$' <<<"$lines" \
   || fail "no next link in: $lines"
+# The installed fetch command answers without a display and refuses nonsense
+# with status 2.
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/paperpull-fetch" --version)" \
+  || fail "paperpull-fetch --version failed"
+[ "$out" = "paperpull-fetch $version" ] || fail "paperpull-fetch --version printed '$out'"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/paperpull-fetch" --threads 9 10.1021/x \
+  >/dev/null 2>"$scratch/fetch.err" || status=$?
+[ "$status" -eq 2 ] && grep -q -- '--threads' "$scratch/fetch.err" || fail "paperpull-fetch took --threads 9 ($status)"
 echo "package test: $(basename "$deb") installs and runs"
