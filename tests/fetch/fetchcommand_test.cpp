@@ -130,6 +130,21 @@ TEST_F(FetchCommandTest, APaperBehindTheBotCheckArrivesThroughTheBrowsersRetry)
     EXPECT_EQ(saved(u"guarded.pdf"_s), PdfBody(5000, 4));
 }
 
+// With --ris each paper's citation names its DOI: renamed since, the paper is
+// still known by it, and --skip-existing asks nothing for it.
+TEST_F(FetchCommandTest, APaperRenamedSinceIsKnownByTheDoiItsCitationNames)
+{
+    ASSERT_EQ(fetch({u"--ris"_s, u"10.1021/n8"_s}).Status, 0);
+    ASSERT_TRUE(QFile::exists(papers() + u"/n8.ris"_s));
+    ASSERT_TRUE(QFile::rename(papers() + u"/n8.pdf"_s, papers() + u"/My paper.pdf"_s));
+    ASSERT_TRUE(QFile::rename(papers() + u"/n8.ris"_s, papers() + u"/My paper.ris"_s));
+    const qsizetype asked = server.requests.size();
+    const Outcome again = fetch({u"--skip-existing"_s, u"https://doi.org/10.1021/N8"_s});
+    EXPECT_EQ(again.Status, 0) << again.Err.toStdString();
+    EXPECT_EQ(server.requests.size(), asked);
+    EXPECT_EQ(again.Out.trimmed(), u"already-there  "_s + papers() + u"/My paper.pdf"_s);
+}
+
 TEST_F(FetchCommandTest, SignInPagesForeignDoisAndJsonLines)
 {
     server.route("/doi/pdf/10.1021/locked",

@@ -70,6 +70,7 @@ void DownloadScheduler::setSchedulerEnabled(bool enabled)
 void DownloadScheduler::StartDownloads()
 {
     m_browserRetries.clear();
+    m_papersByDoi.forget();
     m_hosts.newRun();
     setSchedulerEnabled(true);
     // The first tick at once, not a second from now.
@@ -159,7 +160,9 @@ int DownloadScheduler::findStartableTask(bool ensureFolders)
         if (m_switches.Policy != DuplicatePolicy::Rename
             && m_slots.bodyOnItsWayTo(TargetFilePath(task.Folder, task.Name, task.Type)))
             continue;
-        if (CheckExistingFile(task, m_switches.Policy))
+        // Under "跳过" a paper that is there under another name is known by its DOI.
+        if (CheckExistingFile(task, m_switches.Policy)
+            && (m_switches.Policy != DuplicatePolicy::Skip || CheckPaperByDoi(task, m_papersByDoi)))
             return p;
         m_model.taskChanged(p); // skipped as already there
     }

@@ -6,6 +6,7 @@
 #include "transferslots.h"
 
 #include "downloads/list/downloadactivity.h"
+#include "downloads/list/papersbydoi.h"
 #include "downloads/list/savenaming.h"
 #include "downloads/list/taskoutcome.h"
 
@@ -181,6 +182,7 @@ private:
     BrowserRetryBook m_browserRetries;
     HostTurns m_hosts;
     LeftoverSweep m_leftovers;
+    PapersByDoi m_papersByDoi; // of the folders looked at in this run
 
     SchedulerSwitches m_switches;
     TransferSlots m_slots;

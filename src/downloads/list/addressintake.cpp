@@ -18,6 +18,7 @@ struct NewTask {
     QString Url;
     QString Name;
     QString Type;
+    QString Doi; // for a DOI's paper: its citation names it
 };
 
 bool isPlainExtension(const QString& extension)
@@ -37,7 +38,7 @@ NewTask taskFor(const QString& url)
     QString name = SafeFileName(FileNameFromPath(url, typed));
     if (name.isEmpty())
         name = u"article"_s;
-    return {url, name, typed ? extension.toLower() : u"pdf"_s};
+    return {url, name, typed ? extension.toLower() : u"pdf"_s, {}};
 }
 
 } // namespace
@@ -103,15 +104,18 @@ AddressListOutcome AddressIntake::AddAddresses(const QString& text)
         if (!listed.isEmpty())
             listedDois.insert(doi::Key(listed));
     }
-    const auto take = [&](const QString& url, const QString& doiKey) {
-        const QString key = doiKey.isEmpty() ? url : doiKey;
+    const auto take = [&](const QString& url, const QString& found) {
+        const QString doiKey = doi::Key(found);
+        const QString key = found.isEmpty() ? url : doiKey;
         if (pasted.contains(key) || list.positionOfUrl(url) != 0
-            || (!doiKey.isEmpty() && listedDois.contains(doiKey))) {
+            || (!found.isEmpty() && listedDois.contains(doiKey))) {
             ++outcome.Duplicates;
             return;
         }
         pasted.insert(key);
-        tasks.append(taskFor(url));
+        NewTask task = taskFor(url);
+        task.Doi = found;
+        tasks.append(task);
     };
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -140,7 +144,7 @@ AddressListOutcome AddressIntake::AddAddresses(const QString& text)
                 outcome.Rejected.append({lineNumber, dois.size() == 1 ? line : found, doi::ForeignReason(found)});
                 continue;
             }
-            take(doi::PdfAddress(m_siteAddress, found), doi::Key(found));
+            take(doi::PdfAddress(m_siteAddress, found), found);
         }
     }
     if (tasks.isEmpty())
@@ -148,8 +152,17 @@ AddressListOutcome AddressIntake::AddAddresses(const QString& text)
 
     m_model.changeAll([&](DownloadList& list) {
         for (const NewTask& task : tasks) {
-            if (list.AddTask(task.Url, task.Name, task.Type, m_folder, {}))
-                ++outcome.Added;
+            if (!list.AddTask(task.Url, task.Name, task.Type, m_folder, {}))
+                continue;
+            ++outcome.Added;
+            // The citation file written beside the paper names its DOI, so a
+            // later run knows the paper by it whatever its name.
+            if (!task.Doi.isEmpty()) {
+                CitedArticle cited;
+                cited.Url = task.Url;
+                cited.Meta.Doi = task.Doi;
+                list.TaskAt(list.count())->Cited = cited;
+            }
         }
     });
     return outcome;
