@@ -1,24 +1,18 @@
 #include "addressintake.h"
 
 #include "downloadtablemodel.h"
+#include "newtaskbatch.h"
 
 #include "core/doi.h"
 #include "core/pathfunctions.h"
 #include "core/textfunctions.h"
 #include "core/urlfunctions.h"
 
-#include <QSet>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-struct NewTask {
-    QString Url;
-    QString Name;
-    QString Type;
-};
 
 bool isPlainExtension(const QString& extension)
 {
@@ -37,7 +31,7 @@ NewTask taskFor(const QString& url)
     QString name = SafeFileName(FileNameFromPath(url, typed));
     if (name.isEmpty())
         name = u"article"_s;
-    return {url, name, typed ? extension.toLower() : u"pdf"_s};
+    return {url, name, typed ? extension.toLower() : u"pdf"_s, std::nullopt};
 }
 
 } // namespace
@@ -91,28 +85,8 @@ AddressIntake::AddressIntake(DownloadTableModel& model, QString folder, QString 
 AddressListOutcome AddressIntake::AddAddresses(const QString& text)
 {
     AddressListOutcome outcome;
-    QList<NewTask> tasks;
-    QSet<QString> pasted;
-    // The DOIs listed already, whichever origin of the site their article
-    // addresses name: read once, not once a line.
-    QSet<QString> listedDois;
-    const DownloadList& list = m_model.list();
-    for (int p = 1; p <= list.count(); ++p) {
-        const QString& url = list.TaskAt(p)->Url;
-        const QString listed = doi::OfAddress(url, url);
-        if (!listed.isEmpty())
-            listedDois.insert(doi::Key(listed));
-    }
-    const auto take = [&](const QString& url, const QString& doiKey) {
-        const QString key = doiKey.isEmpty() ? url : doiKey;
-        if (pasted.contains(key) || list.positionOfUrl(url) != 0
-            || (!doiKey.isEmpty() && listedDois.contains(doiKey))) {
-            ++outcome.Duplicates;
-            return;
-        }
-        pasted.insert(key);
-        tasks.append(taskFor(url));
-    };
+    NewTaskBatch batch(m_model.list());
+    const auto take = [&](const QString& url, const QString& doiKey) { batch.take(taskFor(url), doiKey); };
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
@@ -143,14 +117,7 @@ AddressListOutcome AddressIntake::AddAddresses(const QString& text)
             take(doi::PdfAddress(m_siteAddress, found), doi::Key(found));
         }
     }
-    if (tasks.isEmpty())
-        return outcome;
-
-    m_model.changeAll([&](DownloadList& list) {
-        for (const NewTask& task : tasks) {
-            if (list.AddTask(task.Url, task.Name, task.Type, m_folder, {}))
-                ++outcome.Added;
-        }
-    });
+    outcome.Duplicates = batch.duplicates();
+    outcome.Added = batch.addTo(m_model, m_folder);
     return outcome;
 }
