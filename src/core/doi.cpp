@@ -65,7 +65,8 @@ QStringList FindAll(const QString& text)
     while (it.hasNext()) {
         QString doi = withoutTrailingPunctuation(it.next().captured(0));
         // A query or fragment of an address is no part of the DOI.
-        const qsizetype cut = doi.indexOf(QRegularExpression(u"[?#]"_s));
+        static const QRegularExpression queryOrFragment(u"[?#]"_s);
+        const qsizetype cut = doi.indexOf(queryOrFragment);
         if (cut > 0)
             doi = withoutTrailingPunctuation(doi.left(cut));
         if (!doi.contains(u'/') || doi.endsWith(u'/'))

@@ -12,9 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 void HandOffRecord(const AnalysisRecord& record, const ProgramValues& values, DownloadTableModel& tasks)
 {
     const QString folder = record.SavePath.isEmpty() ? values.SaveFolder : record.SavePath;
-    const QString name = values.NameByPattern
-        ? HandOffTaskName(record.Title, record.ArticleUrl, record.Meta, values.NamePattern)
-        : HandOffTaskName(record.Title, record.ArticleUrl, values.NameByOriginalFile);
+    const QString name = HandOffTaskName(record.Title, record.ArticleUrl, record.Meta, values);
     if (tasks.AddTask(record.ArticleUrl, name, record.FileType, folder, record.PageUrl)) {
         // No column shows it, so the row need not be repainted; the list's
         // saver, told of the new row, writes it a moment later.

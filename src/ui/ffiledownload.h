@@ -125,6 +125,7 @@ private:
     void openOptions();
     void openUrlReplace();
     void addAddresses();
+    void importReferences();
     void toggleAutoLocate();
     void showAbout();
     void sendSuggestion();

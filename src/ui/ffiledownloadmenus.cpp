@@ -9,7 +9,9 @@
 #include "urlreplace.h"
 
 #include "core/programvalues.h"
+#include "core/referencefile.h"
 #include "core/userprompts.h"
+#include "downloads/list/referenceintake.h"
 #include "ui/platform/columnfit.h"
 #include "ui/platform/suggestionmail.h"
 
@@ -76,6 +78,7 @@ void fFileDownload::buildMenus()
     openAddress->setVisible(false);
     openAddress->setEnabled(false);
     addCommand(m_listMenu, u"添加下载地址..."_s, &fFileDownload::addAddresses);
+    addCommand(m_listMenu, u"导入引用文件..."_s, &fFileDownload::importReferences);
     QMenu* exportNames = m_listMenu->addMenu(u"导出名称"_s);
     run(exportNames, u"全部"_s, [&commands] { commands.ExportTaskNames(false); });
     run(exportNames, u"未完成项"_s, [&commands] { commands.ExportTaskNames(true); });
@@ -170,6 +173,29 @@ void fFileDownload::addAddresses()
     AddressListDialog dialog(m_engine.model(), m_services.Values.SaveFolder, m_services.Values.SiteAddress,
                              m_services.Prompts, this);
     dialog.exec();
+}
+
+void fFileDownload::importReferences()
+{
+    const QString path =
+        m_services.Prompts.chooseOpenFile(u"导入引用文件"_s, u"引用文件|*.ris;*.bib;*.json;*.txt|所有文件|*"_s);
+    if (path.isEmpty())
+        return;
+    // Read before the folder is asked for: a file that is no reference list
+    // is said at once.
+    const ReferenceFileReading file = ReadReferenceFileAt(path);
+    if (!file.Problem.isEmpty()) {
+        m_services.Prompts.showMessage(file.Problem, MessageIcon::Warning);
+        return;
+    }
+    SaveFolderDialogPrompt folder(m_services.Values, m_services.Settings, m_services.Prompts,
+                                  m_services.FolderHistoryFile, this);
+    folder.showSaveFolderDialog();
+    if (m_services.Values.SaveFolderCancelled)
+        return;
+    const ReferenceIntakeOutcome outcome =
+        ReferenceIntake(m_engine.model(), m_services.Values).AddEntries(file.Entries);
+    m_services.Prompts.showMessage(outcome.message(), MessageIcon::Information);
 }
 
 void fFileDownload::toggleAutoLocate()

@@ -12,6 +12,7 @@
 #include "ui/ffiledownload.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <memory>
@@ -365,6 +367,52 @@ TEST_F(DownloadWindowTest, RightClickStatesStayInTheMenuBarUntilTheNextOne)
     EXPECT_TRUE(selectAll->isEnabled());
     EXPECT_FALSE(stop->isEnabled());
     window->findChild<QMenu*>(u"mnuList"_s)->hide();
+}
+
+TEST_F(DownloadWindowTest, ImportingAReferenceFileAddsItsArticlesToTheFolderChosen)
+{
+    auto window = open();
+    QAction* import = menuEntry(*window, {u"列表操作(&D)"_s, u"导入引用文件..."_s});
+    ASSERT_NE(import, nullptr);
+
+    // A file that is no reference list is said to be one before any folder is asked for.
+    prompts.fileAnswers = {temp.writeFile(u"paper.pdf"_s, "%PDF-1.7\n")};
+    import->trigger();
+    EXPECT_EQ(prompts.messages(), QStringList{u"不是可识别的引用文件 (RIS、BibTeX、CSL-JSON 或含 DOI 的文本)"_s});
+    EXPECT_EQ(window->engine().list().count(), 0);
+
+    prompts.shown.clear();
+    prompts.fileAnswers = {temp.writeFile(u"library.ris"_s,
+                                          "TY  - JOUR\r\nTI  - Selective C\xe2\x80\x93H Activation\r\n"
+                                          "AU  - Smith, Jane\r\nPY  - 2019\r\n"
+                                          "DO  - https://doi.org/10.1021/jacs.8b13010\r\nER  - \r\n"
+                                          "TY  - JOUR\r\nTI  - Elsewhere\r\nDO  - 10.1016/j.x.1\r\nER  - \r\n")};
+    const QString folder = temp.makeFolder(u"papers"_s);
+    bool folderAsked = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || dialog->objectName() != u"fSeleFileSavePath"_s)
+            return;
+        folderAsked = true;
+        dialog->findChild<QComboBox*>(u"Combo1"_s)->setEditText(folder);
+        dialog->findChild<QAbstractButton*>(u"Command2"_s)->click();
+    });
+    import->trigger();
+
+    EXPECT_TRUE(folderAsked);
+    ASSERT_EQ(prompts.shown.size(), 2);
+    EXPECT_EQ(prompts.shown[0].Text, u"导入引用文件|引用文件|*.ris;*.bib;*.json;*.txt|所有文件|*"_s);
+    EXPECT_EQ(prompts.messages(), QStringList{u"加入 1 个任务，重复 0 个，未加入 1 条。\n"
+                                               "Elsewhere — 不是本网站的文献 (DOI 前缀 10.1016)"_s});
+    const DownloadList& list = window->engine().list();
+    ASSERT_EQ(list.count(), 1);
+    const DownloadTask& task = *list.TaskAt(1);
+    EXPECT_EQ(task.Url, values.SiteAddress + u"/doi/pdf/10.1021/jacs.8b13010"_s);
+    EXPECT_EQ(task.Name, u"Selective C–H Activation"_s);
+    EXPECT_EQ(task.Folder, folder + u'/');
+    ASSERT_TRUE(task.Cited.has_value());
+    EXPECT_EQ(task.Cited->Meta.Authors, QStringList{u"Smith, Jane"_s});
+    EXPECT_EQ(task.Cited->Meta.Year, u"2019"_s);
 }
 
 TEST_F(DownloadWindowTest, RedownloadFailedFromTheMenuReachesTheRows)

@@ -1,25 +1,18 @@
 #include "addressintake.h"
 
 #include "downloadtablemodel.h"
+#include "newtaskbatch.h"
 
 #include "core/doi.h"
 #include "core/pathfunctions.h"
 #include "core/textfunctions.h"
 #include "core/urlfunctions.h"
 
-#include <QSet>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-struct NewTask {
-    QString Url;
-    QString Name;
-    QString Type;
-    QString Doi; // for a DOI's paper: its citation names it
-};
 
 bool isPlainExtension(const QString& extension)
 {
@@ -38,7 +31,7 @@ NewTask taskFor(const QString& url)
     QString name = SafeFileName(FileNameFromPath(url, typed));
     if (name.isEmpty())
         name = u"article"_s;
-    return {url, name, typed ? extension.toLower() : u"pdf"_s, {}};
+    return {url, name, typed ? extension.toLower() : u"pdf"_s, std::nullopt};
 }
 
 } // namespace
@@ -92,30 +85,18 @@ AddressIntake::AddressIntake(DownloadTableModel& model, QString folder, QString 
 AddressListOutcome AddressIntake::AddAddresses(const QString& text)
 {
     AddressListOutcome outcome;
-    QList<NewTask> tasks;
-    QSet<QString> pasted;
-    // The DOIs listed already, whichever origin of the site their article
-    // addresses name: read once, not once a line.
-    QSet<QString> listedDois;
-    const DownloadList& list = m_model.list();
-    for (int p = 1; p <= list.count(); ++p) {
-        const QString& url = list.TaskAt(p)->Url;
-        const QString listed = doi::OfAddress(url, url);
-        if (!listed.isEmpty())
-            listedDois.insert(doi::Key(listed));
-    }
+    NewTaskBatch batch(m_model.list());
     const auto take = [&](const QString& url, const QString& found) {
-        const QString doiKey = doi::Key(found);
-        const QString key = found.isEmpty() ? url : doiKey;
-        if (pasted.contains(key) || list.positionOfUrl(url) != 0
-            || (!found.isEmpty() && listedDois.contains(doiKey))) {
-            ++outcome.Duplicates;
-            return;
-        }
-        pasted.insert(key);
         NewTask task = taskFor(url);
-        task.Doi = found;
-        tasks.append(task);
+        // The citation file written beside the paper names its DOI, so a
+        // later run knows the paper by it whatever its name.
+        if (!found.isEmpty()) {
+            CitedArticle cited;
+            cited.Url = url;
+            cited.Meta.Doi = found;
+            task.Cited = cited;
+        }
+        batch.take(std::move(task), found.isEmpty() ? QString() : doi::Key(found));
     };
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -147,23 +128,7 @@ AddressListOutcome AddressIntake::AddAddresses(const QString& text)
             take(doi::PdfAddress(m_siteAddress, found), found);
         }
     }
-    if (tasks.isEmpty())
-        return outcome;
-
-    m_model.changeAll([&](DownloadList& list) {
-        for (const NewTask& task : tasks) {
-            if (!list.AddTask(task.Url, task.Name, task.Type, m_folder, {}))
-                continue;
-            ++outcome.Added;
-            // The citation file written beside the paper names its DOI, so a
-            // later run knows the paper by it whatever its name.
-            if (!task.Doi.isEmpty()) {
-                CitedArticle cited;
-                cited.Url = task.Url;
-                cited.Meta.Doi = task.Doi;
-                list.TaskAt(list.count())->Cited = cited;
-            }
-        }
-    });
+    outcome.Duplicates = batch.duplicates();
+    outcome.Added = batch.addTo(m_model, m_folder);
     return outcome;
 }

@@ -4,6 +4,7 @@
 #include "namepattern.h"
 
 #include "core/pathfunctions.h"
+#include "core/programvalues.h"
 #include "core/textfunctions.h"
 
 #include <QFileInfo>
@@ -53,6 +54,12 @@ QString HandOffTaskName(const QString& title, const QString& url, bool nameByOri
 QString HandOffTaskName(const QString& title, const QString& url, const Citation& meta, const QString& pattern)
 {
     return nameOrAddress(NameFromPattern(pattern, title, meta), url);
+}
+
+QString HandOffTaskName(const QString& title, const QString& url, const Citation& meta, const ProgramValues& values)
+{
+    return values.NameByPattern ? HandOffTaskName(title, url, meta, values.NamePattern)
+                                : HandOffTaskName(title, url, values.NameByOriginalFile);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 struct Citation;
 struct DownloadTask;
+struct ProgramValues;
 
 // What to do when a task's target file already exists.
 enum class DuplicatePolicy { Skip, Overwrite, Rename };
@@ -21,6 +22,9 @@ QString HandOffTaskName(const QString& title, const QString& url, bool nameByOri
 // The name by a pattern such as "{year} {author} {title}" (NameFromPattern);
 // the address names the file when the pattern leaves nothing.
 QString HandOffTaskName(const QString& title, const QString& url, const Citation& meta, const QString& pattern);
+// The name by the save folder dialog's choice in values: the pattern when
+// one is chosen, else the address's file name or the title.
+QString HandOffTaskName(const QString& title, const QString& url, const Citation& meta, const ProgramValues& values);
 
 // Folder & Name ["." & Type], a separator added after Folder when it lacks one,
 // the file name cut to what the file system accepts.

@@ -1,0 +1,44 @@
+#include "referenceentry.h"
+
+#include "doi.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace referencefields {
+
+QString doiIn(const QString& field)
+{
+    const QStringList found = doi::FindAll(field);
+    return found.isEmpty() ? QString() : found.first();
+}
+
+QString yearIn(const QString& text)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+            ++run;
+            continue;
+        }
+        if (run == 4)
+            return text.sliced(i - 4, 4);
+        run = 0;
+    }
+    return {};
+}
+
+QString pagesOf(const QString& first, const QString& last)
+{
+    const QString from = first.trimmed();
+    const QString to = last.trimmed();
+    if (to.isEmpty() || from.isEmpty() || from.contains(u'-'))
+        return from.isEmpty() ? to : from;
+    return from + u'-' + to;
+}
+
+bool isWebAddress(const QString& text)
+{
+    return text.startsWith(u"http://"_s, Qt::CaseInsensitive) || text.startsWith(u"https://"_s, Qt::CaseInsensitive);
+}
+
+} // namespace referencefields
