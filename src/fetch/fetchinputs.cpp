@@ -7,8 +7,10 @@
 
 #include "downloads/list/addressintake.h"
 #include "downloads/list/downloadtablemodel.h"
+#include "downloads/list/referenceintake.h"
 
 #include "core/doi.h"
+#include "core/referencefile.h"
 #include "core/programvalues.h"
 
 #include <QFile>
@@ -58,6 +60,16 @@ void addReferenceText(const QString& input, const QString& text, AddressIntake& 
     addText(input, kept.join(u'\n'), true, intake, outcome);
 }
 
+void addReferenceEntries(const QString& input, const std::vector<ReferenceEntry>& entries, DownloadTableModel& tasks,
+                         const ProgramValues& values, FetchInputsOutcome& outcome)
+{
+    const ReferenceIntakeOutcome added = ReferenceIntake(tasks, values).AddEntries(entries);
+    outcome.Added += added.Added;
+    outcome.Duplicates += added.Duplicates;
+    for (const SkippedReference& skipped : added.Skipped)
+        outcome.Problems.append({input + u": "_s + skipped.Text, skipped.Reason});
+}
+
 void addSavedPage(const QString& input, const QByteArray& html, DownloadTableModel& tasks,
                   const ProgramValues& values, FetchInputsOutcome& outcome)
 {
@@ -99,10 +111,18 @@ FetchInputsOutcome AddFetchInputs(const QStringList& inputs, DownloadTableModel&
                 continue;
             }
             const QByteArray bytes = reader.readAll();
-            if (looksLikeHtml(bytes))
+            if (looksLikeHtml(bytes)) {
                 addSavedPage(input, bytes, tasks, values, outcome);
-            else
-                addReferenceText(input, QString::fromUtf8(bytes), intake, outcome);
+                continue;
+            }
+            // A reference manager's export gives its entries with their
+            // citations; any other text its lines with DOIs or addresses.
+            const ReferenceFileReading reading = ReadReferenceFile(bytes);
+            if (reading.Format && *reading.Format != ReferenceFormat::DoiText) {
+                addReferenceEntries(input, reading.Entries, tasks, values, outcome);
+                continue;
+            }
+            addReferenceText(input, QString::fromUtf8(bytes), intake, outcome);
             continue;
         }
         // Not a file: a DOI or an address, or a file name mistyped.

@@ -128,8 +128,8 @@ TEST(ReferenceIntake, TasksAreNamedByTheSaveFolderDialogsChoice)
         {"title", false, false, u"AB study part 2"_s},
         {"pattern", true, false, u"2020 Smith AB study part 2"_s},
         {"pattern_wins", true, true, u"2020 Smith AB study part 2"_s},
-        // As the hand-off names a record by its address: from the last dot on, dropped.
-        {"original_file", false, true, u"acs.jmc"_s},
+        // As the hand-off names a record by its address: a DOI's last dot is no extension.
+        {"original_file", false, true, u"acs.jmc.0c01234"_s},
     };
     for (const auto& c : cases) {
         IntakeFixture f;

@@ -71,6 +71,27 @@ TEST_F(InputsFixture, DoisAddressesFilesAndStandardInputBecomeTasksOnce)
         EXPECT_EQ(t.Folder, values.SaveFolder);
 }
 
+// A reference manager's export gives its entries with their citations, named
+// as the save folder dialog names records.
+TEST_F(InputsFixture, AReferenceManagersExportGivesItsEntriesWithTheirCitations)
+{
+    values.NameByPattern = true;
+    values.NamePattern = u"{year} {title}"_s;
+    const QString ris = write(u"library.ris"_s, "TY  - JOUR\r\nTI  - Ring Closure\r\nAU  - Smith, Jane\r\n"
+                                                "PY  - 2021\r\nDO  - https://doi.org/10.1021/jacs.1c00001\r\nER  - \r\n"
+                                                "TY  - JOUR\r\nTI  - Elsewhere\r\nDO  - 10.1016/j.x.2\r\nER  - \r\n");
+    const FetchInputsOutcome outcome = AddFetchInputs({ris}, model, values, {});
+    EXPECT_EQ(outcome.Added, 1);
+    ASSERT_EQ(list.count(), 1);
+    const DownloadTask& task = *list.TaskAt(1);
+    EXPECT_EQ(task.Url, u"http://127.0.0.1:8080/doi/pdf/10.1021/jacs.1c00001"_s);
+    EXPECT_EQ(task.Name, u"2021 Ring Closure"_s);
+    ASSERT_TRUE(task.Cited.has_value());
+    EXPECT_EQ(task.Cited->Meta.Authors, QStringList{u"Smith, Jane"_s});
+    ASSERT_EQ(outcome.Problems.size(), 1);
+    EXPECT_EQ(outcome.Problems[0].Input, ris + u": Elsewhere"_s);
+}
+
 // A saved result page gives its records as the search window's hand-off
 // gives them: named by title, the page's relative links on the site.
 TEST_F(InputsFixture, ASavedResultPageGivesItsArticles)

@@ -45,8 +45,11 @@ TEST(HandOff, NamingByTheAddressFileName)
     values.NameByOriginalFile = true;
     HandOffRecord(record(u"t"_s, u"https://h/doi/pdf/10.1021/jacs.5b01234"_s), values, window.model);
     HandOffRecord(record(u"t"_s, u"https://h/files/nodot"_s), values, window.model);
-    EXPECT_EQ(window.list.TaskAt(1)->Name, u"jacs"_s); // from the last dot on, dropped
+    HandOffRecord(record(u"t"_s, u"https://h/files/Report.PDF?x=1"_s), values, window.model);
+    // A DOI's last dot is no extension: every paper of a journal is not "jacs".
+    EXPECT_EQ(window.list.TaskAt(1)->Name, u"jacs.5b01234"_s);
     EXPECT_EQ(window.list.TaskAt(2)->Name, u"nodot"_s);
+    EXPECT_EQ(window.list.TaskAt(3)->Name, u"Report"_s);
 }
 
 TEST(HandOff, NamingByAPatternUsesTheRecordsCitation)

@@ -1,6 +1,7 @@
 #include "addressintake.h"
 
 #include "downloadtablemodel.h"
+#include "savenaming.h"
 #include "newtaskbatch.h"
 
 #include "core/doi.h"
@@ -14,24 +15,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isPlainExtension(const QString& extension)
-{
-    if (extension.isEmpty() || !extension.front().isLetter())
-        return false;
-    return std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.isLetterOrNumber(); });
-}
-
-// The site's article addresses end in a DOI ("/doi/pdf/10.1021/acs.jmc.0c01234"),
-// whose last dot is no extension: those are named by the whole last segment
-// and typed as PDF, which type detection corrects if something else arrives.
+// An address without a plain extension is typed as PDF, which type detection
+// corrects if something else arrives.
 NewTask taskFor(const QString& url)
 {
-    const QString extension = UrlFileExtension(url);
-    const bool typed = isPlainExtension(extension);
-    QString name = SafeFileName(FileNameFromPath(url, typed));
+    QString name = SafeFileName(AddressFileName(url));
     if (name.isEmpty())
         name = u"article"_s;
-    return {url, name, typed ? extension.toLower() : u"pdf"_s, std::nullopt};
+    const QString type = AddressFileType(url);
+    return {url, name, type.isEmpty() ? u"pdf"_s : type, std::nullopt};
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 #include "core/pathfunctions.h"
 #include "core/programvalues.h"
 #include "core/textfunctions.h"
+#include "core/urlfunctions.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,9 +48,33 @@ QString nameOrAddress(const QString& safeName, const QString& url)
 
 } // namespace
 
+namespace {
+
+// An extension a file type has: a letter, then letters and digits. What
+// follows a DOI's last dot ("0c01234") is none.
+bool isPlainExtension(const QString& extension)
+{
+    if (extension.isEmpty() || !extension.front().isLetter())
+        return false;
+    return std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+} // namespace
+
+QString AddressFileName(const QString& url)
+{
+    return FileNameFromPath(url, isPlainExtension(UrlFileExtension(url)));
+}
+
+QString AddressFileType(const QString& url)
+{
+    const QString extension = UrlFileExtension(url);
+    return isPlainExtension(extension) ? extension.toLower() : QString();
+}
+
 QString HandOffTaskName(const QString& title, const QString& url, bool nameByOriginalFile)
 {
-    const QString name = nameByOriginalFile ? FileNameFromPath(url, true) : textrules::trimSpaces(RemoveLineBreaks(title));
+    const QString name = nameByOriginalFile ? AddressFileName(url) : textrules::trimSpaces(RemoveLineBreaks(title));
     return nameOrAddress(SafeFileName(name), url);
 }
 

@@ -18,6 +18,14 @@ QString DuplicatePolicyCaption(DuplicatePolicy policy);
 
 // The name a handed-over record gets: the address's own file name (without
 // extension) or the title without line breaks, made safe for the file system.
+// The file name an address gives, without its extension when it has a plain
+// one ("…/Report.ZIP" → "Report"). The site's article addresses end in a DOI,
+// whose last dot is no extension: "…/doi/pdf/10.1021/acs.jmc.0c01234" →
+// "acs.jmc.0c01234".
+QString AddressFileName(const QString& url);
+// That plain extension, in lower case; empty when the address has none.
+QString AddressFileType(const QString& url);
+
 QString HandOffTaskName(const QString& title, const QString& url, bool nameByOriginalFile);
 // The name by a pattern such as "{year} {author} {title}" (NameFromPattern);
 // the address names the file when the pattern leaves nothing.
