@@ -18,6 +18,7 @@
 #include "transferbench.h"
 
 #include "downloads/engine/downloadscontroller.h"
+#include "program/programengine.h"
 
 #include <QCoreApplication>
 
@@ -66,8 +67,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     ProgramValues values = TransferBenchValues(line);
     QuietBenchServices quiet(kName);
-    DownloadsController engine(values, quiet, quiet, quiet,
-                               {.UserAgent = u"Mozilla/5.0 (X11; Linux x86_64) Paperpull-bench"_s});
+    // The program's engine as the program builds it, keeping nothing.
+    ProgramEngine program(values, quiet, quiet, quiet,
+                          {.UserAgent = u"Mozilla/5.0 (X11; Linux x86_64) Paperpull-bench"_s});
+    DownloadsController& engine = program.downloads();
     if (const std::optional<QString> problem = AddTransferBenchTasks(engine, line))
         return TransferBenchUsage(kName, *problem);
     RunTransferBench(engine, line);

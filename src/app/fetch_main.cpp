@@ -8,8 +8,7 @@
 #include "fetch/terminalprompts.h"
 
 #include "downloads/engine/cookiefile.h"
-#include "downloads/engine/downloadscontroller.h"
-#include "downloads/engine/programcookiejar.h"
+#include "program/programengine.h"
 #include "ui/browser/browsertransfersondemand.h"
 
 #include "core/appsettings.h"
@@ -51,7 +50,8 @@ volatile std::sig_atomic_t g_signals = 0;
 // a second one ends the program at once.
 void onStopSignal(int)
 {
-    if (++g_signals >= 2)
+    g_signals = g_signals + 1;
+    if (g_signals >= 2)
         _exit(130);
     const char one = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &one, 1);
@@ -130,15 +130,15 @@ int main(int argc, char* argv[])
     const bool stdinIsInput = line.Inputs.contains(u"-"_s);
     TerminalPrompts prompts(line.AllowBulk,
                             (::isatty(STDIN_FILENO) != 0 && !stdinIsInput) ? readTerminalLine : nullptr);
-    ProgramCookieJar cookies;
-    cookies.attachFile(CookieFilePath());
     const QString agent = settings.browserUserAgent();
     int exitCode = kAllArrived;
     {
-        DownloadsController engine(values, prompts, prompts, prompts,
-                                   {.UserAgent = agent.isEmpty() ? QString::fromLatin1(kFallbackUserAgent) : agent,
-                                    .CookieJar = &cookies});
-        BrowserTransfersOnDemand browser(engine, cookies, [] {
+        // The program's engine and sign-ins; the lists of this run are its own.
+        ProgramEngine program(values, prompts, prompts, prompts,
+                              {.UserAgent = agent.isEmpty() ? QString::fromLatin1(kFallbackUserAgent) : agent,
+                               .CookieFile = CookieFilePath()});
+        DownloadsController& engine = program.downloads();
+        BrowserTransfersOnDemand browser(engine, program.cookies(), [] {
             const SandboxRefusal refusal = RefuseRootWithSandbox(
                 ::geteuid() == 0,
                 BrowserSandboxSwitchedOff(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),

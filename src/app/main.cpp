@@ -8,12 +8,10 @@
 #include "core/startoptions.h"
 #include "core/systemprobes.h"
 #include "downloads/engine/cookiefile.h"
-#include "downloads/engine/downloadscontroller.h"
-#include "downloads/engine/programcookiejar.h"
 #include "downloads/list/downloadlistfile.h"
 #include "downloads/list/folderhistory.h"
+#include "program/programengine.h"
 #include "search/analysislistfile.h"
-#include "search/searchresults.h"
 #include "ui/browser/browserprofile.h"
 #include "ui/browser/cookiebridge.h"
 #include "ui/browser/enginebrowsertransfers.h"
@@ -106,11 +104,6 @@ int main(int argc, char* argv[])
     // The transfers send the browser's identity, so the profile comes first.
     BrowserProfile browser;
     settings.setBrowserUserAgent(browser.httpUserAgent()); // for the commands without the browser
-    // The cookies of every browser and transfer, kept from run to run; the
-    // jar outlives the window whose transfers use it.
-    ProgramCookieJar cookies;
-    cookies.attachFile(CookieFilePath());
-    CookieBridge cookieBridge(cookies, *browser.profile()->cookieStore());
     QtUserPrompts prompts;
     DesktopShell desktop;
     NotifySoundPlayer sounds(ShippedFilesFolder(), ProgramDataFolder());
@@ -123,19 +116,21 @@ int main(int argc, char* argv[])
 
     int exitCode = 0;
     {
-        // The one engine: every transfer of the program, whichever window (or
-        // none) asked for it, and the download list kept from run to run.
-        DownloadsController engine(values, prompts, desktop, sounds,
-                                   {.UserAgent = browser.httpUserAgent(), .CookieJar = &cookies});
-        engine.keepListIn(downloadlistfile::DefaultPath());
+        // The program besides its windows: the cookies of every browser and
+        // transfer, the one engine (every transfer, whichever window or none
+        // asked for it) and both lists, kept from run to run.
+        ProgramEngine program(values, prompts, desktop, sounds,
+                              {.UserAgent = browser.httpUserAgent(),
+                               .CookieFile = CookieFilePath(),
+                               .DownloadListFile = downloadlistfile::DefaultPath(),
+                               .AnalysisListFile = analysislistfile::DefaultPath()});
+        CookieBridge cookieBridge(program.cookies(), *browser.profile()->cookieStore());
+        DownloadsController& engine = program.downloads();
         EngineBrowserTransfers browserTransfers(browser, engine);
-        // The search window's records, kept from run to run like the download list.
-        SearchResults results;
-        results.keepListIn(analysislistfile::DefaultPath(), prompts);
 
         MainWindows windows({values, settings, prompts, desktop, sounds, browser, FolderHistoryFilePath(), kVersionServer,
-                             options.HomePage, MachineRegistry::defaultFilePath(), engine, browserTransfers, results,
-                             nullptr, &cacheTools});
+                             options.HomePage, MachineRegistry::defaultFilePath(), engine, browserTransfers,
+                             program.results(), nullptr, &cacheTools});
         // The cover ends the program; a main window closing brings it back instead.
         QApplication::setQuitOnLastWindowClosed(false);
         QObject::connect(&windows, &MainWindows::programEnded, &app, [] { QApplication::exit(0); });

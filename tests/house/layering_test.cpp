@@ -4,7 +4,8 @@
 //              ↑              ↑                ↑
 //              │              └──── search ────┴──── ui/browser (← ui)
 //              └───────────────────────────────────── ui/browser
-//   downloads/engine ← fetch ← app, and search ← fetch: the engine without windows
+//   downloads/engine and search ← program (what the program is besides its
+//   windows) ← fetch (the command without windows) ← app
 //
 // A source may include a header of its own folder and of the folders its
 // library links; nothing else. The linker catches only calls to code defined
@@ -37,8 +38,9 @@ const QHash<QString, QSet<QString>>& allowedLayers()
         l[u"ui/platform"_s] = l[u"downloads/engine"_s] + QSet<QString>{u"downloads/engine"_s};
         l[u"ui/browser"_s] = l[u"downloads/engine"_s] + QSet<QString>{u"downloads/engine"_s, u"search"_s};
         l[u"ui"_s] = l[u"ui/browser"_s] + QSet<QString>{u"ui/browser"_s, u"ui/platform"_s};
-        l[u"fetch"_s] = l[u"downloads/engine"_s] + QSet<QString>{u"downloads/engine"_s, u"search"_s};
-        l[u"app"_s] = l[u"ui"_s] + QSet<QString>{u"ui"_s, u"fetch"_s};
+        l[u"program"_s] = l[u"downloads/engine"_s] + QSet<QString>{u"downloads/engine"_s, u"search"_s};
+        l[u"fetch"_s] = l[u"program"_s] + QSet<QString>{u"program"_s};
+        l[u"app"_s] = l[u"ui"_s] + QSet<QString>{u"ui"_s, u"program"_s, u"fetch"_s};
         return l;
     }();
     return layers;

@@ -1,0 +1,13 @@
+#include "programengine.h"
+
+ProgramEngine::ProgramEngine(ProgramValues& values, UserPrompts& prompts, Shell& shell, SoundPlayer& sounds,
+                             const ProgramEngineSetup& setup)
+    : m_downloads(values, prompts, shell, sounds, {.UserAgent = setup.UserAgent, .CookieJar = &m_cookies})
+{
+    if (!setup.CookieFile.isEmpty())
+        m_cookies.attachFile(setup.CookieFile);
+    if (!setup.DownloadListFile.isEmpty())
+        m_downloads.keepListIn(setup.DownloadListFile);
+    if (!setup.AnalysisListFile.isEmpty())
+        m_results.keepListIn(setup.AnalysisListFile, prompts);
+}
