@@ -6,6 +6,8 @@
 // loaded for methods 1 and 2). Each time is the median of five; one line:
 //   dois=10000 parse_ms=P peak_rss_kb=K first_request_ms=F
 
+#include "transferbench.h"
+
 #include "fetch/fetchinputs.h"
 
 #include "downloads/list/downloadlist.h"
@@ -34,18 +36,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-long peakRssKb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 QByteArray referenceList()
@@ -114,7 +104,7 @@ int main(int argc, char* argv[])
     DownloadList kept;
     DownloadTableModel model(kept);
     AddFetchInputs({u"-"_s}, model, values, [&] { return text; });
-    const long rss = peakRssKb();
+    const long rss = PeakRssKb();
 
     QTemporaryDir home;
     std::vector<double> firsts;

@@ -128,18 +128,10 @@ void RunTransferBench(DownloadsController& engine, const TransferBenchCommandLin
 
     QElapsedTimer clock;
     clock.start();
+    // Tasks left waiting by a scheduler switched off are started by no one here.
     const auto quitWhenDone = [&] {
-        // Done when no transfer is loaded and nothing more will start: every
-        // task is settled (the scheduler itself is switched off only by the
-        // next housekeeping tick), or the scheduler was switched off with
-        // tasks still waiting, which no one here would start again.
-        if (!tasks.AllTasksSettled() && scheduler.SchedulerEnabled())
-            return;
-        for (int slot = 1; slot <= DownloadScheduler::kMaxSlots; ++slot) {
-            if (scheduler.slotLoaded(slot))
-                return;
-        }
-        QCoreApplication::quit();
+        if (scheduler.RunOver())
+            QCoreApplication::quit();
     };
     // Looked at right after each transfer ends (queued: the scheduler has
     // finished its own steps by then), so the figure carries no polling

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "core/programvalues.h"
-#include "core/shell.h"
-#include "core/userprompts.h"
-#include "downloads/engine/soundclips.h"
+#include "downloads/engine/headlessservices.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,7 +47,7 @@ ProgramValues TransferBenchValues(const TransferBenchCommandLine& line);
 // means the run to go on: the one a run asks is whether to go on after many
 // files from one host within an hour, and every run here takes them all
 // from one host.
-class QuietBenchServices final : public UserPrompts, public Shell, public SoundPlayer {
+class QuietBenchServices final : public HeadlessServices {
 public:
     explicit QuietBenchServices(const char* driverName)
         : m_driverName(driverName)
@@ -57,17 +55,6 @@ public:
     }
     void showMessage(const QString& text, MessageIcon, const QString&) override;
     bool askYesNo(const QString& text, MessageIcon, const QString&) override;
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool openFile(const QString&) override { return false; }
-    bool openAddress(const QString&) override { return false; }
-    bool openFolder(const QString&) override { return false; }
-    bool showInFolder(const QString&) override { return false; }
-    bool startTextEditor(const QString&) override { return false; }
-    void setClipboardText(const QString&) override {}
-    void PlayNotifySound(int) override {}
 
 private:
     const char* m_driverName;

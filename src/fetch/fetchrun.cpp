@@ -79,14 +79,8 @@ void FetchRun::look()
     }
     drawBar();
 
-    DownloadScheduler& scheduler = m_engine.scheduler();
-    if (!list.AllTasksSettled() && scheduler.SchedulerEnabled())
-        return;
-    for (int slot = 1; slot <= DownloadScheduler::kMaxSlots; ++slot) {
-        if (scheduler.slotLoaded(slot))
-            return;
-    }
-    QCoreApplication::quit();
+    if (m_engine.scheduler().RunOver())
+        QCoreApplication::quit();
 }
 
 void FetchRun::drawBar()

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "downloads/engine/soundclips.h"
-
-#include "core/shell.h"
-#include "core/userprompts.h"
+#include "downloads/engine/headlessservices.h"
 
 #include <QString>
 
@@ -16,7 +13,7 @@
 // standard input is one, and "y" goes on; otherwise it is answered by the
 // command line: yes with --allow-bulk, no without, so no run waits for an
 // answer nobody sees. The desktop's services do nothing here.
-class TerminalPrompts final : public UserPrompts, public Shell, public SoundPlayer {
+class TerminalPrompts final : public HeadlessServices {
 public:
     // readAnswer reads one line from the terminal; nullptr when standard
     // input is no terminal.
@@ -27,17 +24,6 @@ public:
 
     void showMessage(const QString& text, MessageIcon icon, const QString& caption) override;
     bool askYesNo(const QString& text, MessageIcon icon, const QString& caption) override;
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool openFile(const QString&) override { return false; }
-    bool openAddress(const QString&) override { return false; }
-    bool openFolder(const QString&) override { return false; }
-    bool showInFolder(const QString&) override { return false; }
-    bool startTextEditor(const QString&) override { return false; }
-    void setClipboardText(const QString&) override {}
-    void PlayNotifySound(int) override {}
 
 private:
     bool m_goOnWithoutAsking;

@@ -115,8 +115,9 @@ TEST_F(FetchCommandTest, DoisArriveWholeInEveryMethodAndASecondRunAsksNothing)
 }
 
 // A paper behind the site's bot check: refused to the parallel method, it
-// arrives through the browser's retry, which the command starts offscreen.
-TEST_F(FetchCommandTest, APaperBehindTheBotCheckArrivesThroughTheBrowsersRetry)
+// arrives through the browser's retry, which the command starts offscreen;
+// the browser's own method gets past the check at once.
+TEST_F(FetchCommandTest, APaperBehindTheBotCheckArrivesThroughTheBrowser)
 {
     const auto fixture = [](const char* name) {
         QFile file(QStringLiteral(PAPERPULL_FIXTURES "/botcheck/") + QString::fromLatin1(name));
@@ -125,9 +126,13 @@ TEST_F(FetchCommandTest, APaperBehindTheBotCheckArrivesThroughTheBrowsersRetry)
     server.route("/cdn-cgi/challenge-platform/check.js",
                  Route{.Body = fixture("check.js"), .ContentType = "application/javascript"});
     server.route("/doi/pdf/10.1021/guarded", Route{.Body = PdfBody(5000, 4), .BotCheckPage = fixture("challenge.html")});
-    const Outcome run = fetch({u"--method"_s, u"2"_s, u"10.1021/guarded"_s});
-    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_EQ(saved(u"guarded.pdf"_s), PdfBody(5000, 4));
+    for (const QString& method : {u"2"_s, u"3"_s}) {
+        SCOPED_TRACE(method.toStdString());
+        QDir(papers()).removeRecursively();
+        const Outcome run = fetch({u"--method"_s, method, u"10.1021/guarded"_s});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_EQ(saved(u"guarded.pdf"_s), PdfBody(5000, 4));
+    }
 }
 
 // With --ris each paper's citation names its DOI: renamed since, the paper is

@@ -51,6 +51,11 @@ int DownloadScheduler::DownloadMethod() const
     return EffectiveMethod(m_values.DownloadMethod);
 }
 
+bool DownloadScheduler::RunOver() const
+{
+    return !m_slots.anyLoaded() && (m_model.list().AllTasksSettled() || !SchedulerEnabled());
+}
+
 bool DownloadScheduler::DownloadsActive() const
 {
     return m_slots.anyLoaded() || SchedulerEnabled();

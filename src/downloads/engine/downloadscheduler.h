@@ -91,6 +91,11 @@ public:
     bool DownloadsActive() const override;
     bool TransferBusy() const override { return m_transferBusy; }
     bool SchedulerEnabled() const override { return m_scheduleTimer.isActive(); }
+    // No transfer is loaded and nothing more will start: every task is
+    // settled (the scheduler itself is switched off only by the next
+    // housekeeping tick), or the scheduler is off with tasks still waiting.
+    // What a program without windows waits for.
+    bool RunOver() const;
 
     double LastFinishTime() const { return m_lastFinishTime; }
     void setLastFinishTime(double seconds) { m_lastFinishTime = seconds; }
