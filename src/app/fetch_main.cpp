@@ -8,6 +8,7 @@
 #include "fetch/terminalprompts.h"
 
 #include "downloads/engine/cookiefile.h"
+#include "downloads/engine/hostwaitsfile.h"
 #include "program/programengine.h"
 #include "ui/browser/browsertransfersondemand.h"
 
@@ -136,7 +137,8 @@ int main(int argc, char* argv[])
         // The program's engine and sign-ins; the lists of this run are its own.
         ProgramEngine program(values, prompts, prompts, prompts,
                               {.UserAgent = agent.isEmpty() ? QString::fromLatin1(kFallbackUserAgent) : agent,
-                               .CookieFile = CookieFilePath()});
+                               .CookieFile = CookieFilePath(),
+                               .HostWaitsFile = HostWaitsFilePath()});
         DownloadsController& engine = program.downloads();
         BrowserTransfersOnDemand browser(engine, program.cookies(), [] {
             const SandboxRefusal refusal = RefuseRootWithSandbox(

@@ -8,6 +8,7 @@
 #include "core/startoptions.h"
 #include "core/systemprobes.h"
 #include "downloads/engine/cookiefile.h"
+#include "downloads/engine/hostwaitsfile.h"
 #include "downloads/list/downloadlistfile.h"
 #include "downloads/list/folderhistory.h"
 #include "program/programengine.h"
@@ -123,7 +124,8 @@ int main(int argc, char* argv[])
                               {.UserAgent = browser.httpUserAgent(),
                                .CookieFile = CookieFilePath(),
                                .DownloadListFile = downloadlistfile::DefaultPath(),
-                               .AnalysisListFile = analysislistfile::DefaultPath()});
+                               .AnalysisListFile = analysislistfile::DefaultPath(),
+                               .HostWaitsFile = HostWaitsFilePath()});
         CookieBridge cookieBridge(program.cookies(), *browser.profile()->cookieStore());
         DownloadsController& engine = program.downloads();
         EngineBrowserTransfers browserTransfers(browser, engine);

@@ -8,6 +8,8 @@ ProgramEngine::ProgramEngine(ProgramValues& values, UserPrompts& prompts, Shell&
         m_cookies.attachFile(setup.CookieFile);
     if (!setup.DownloadListFile.isEmpty())
         m_downloads.keepListIn(setup.DownloadListFile);
+    if (!setup.HostWaitsFile.isEmpty())
+        m_downloads.scheduler().keepHostWaitsIn(setup.HostWaitsFile);
     if (!setup.AnalysisListFile.isEmpty())
         m_results.keepListIn(setup.AnalysisListFile, prompts);
 }

@@ -18,6 +18,7 @@ struct ProgramEngineSetup {
     QString CookieFile{};     // the sign-ins every browser and transfer shares
     QString DownloadListFile{};
     QString AnalysisListFile{};
+    QString HostWaitsFile{};  // what each site asked to wait, kept over a restart
 };
 
 // What the program is besides its windows, built once before any of them,

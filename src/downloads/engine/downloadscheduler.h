@@ -61,6 +61,8 @@ public:
     // unless a test drives it.
     void setUtcClock(std::function<QDateTime()> utcNow) { m_hosts.setUtcClock(std::move(utcNow)); }
     const HostGate& hostGate() const { return m_hosts.gate(); }
+    // The hosts' waits outlive the run in the file at path (see HostTurns).
+    void keepHostWaitsIn(const QString& path) { m_hosts.keepWaitsIn(path); }
     // The browser's transfers: method 3 runs its tasks with browser, and the
     // fallback of methods 1 and 2 retries a task the site's bot check refused
     // with retry (which lets the check run on the task's page first). Without

@@ -138,3 +138,52 @@ QString HostGate::longestWaitingHost() const
     }
     return host;
 }
+
+QList<HostGate::KeptHost> HostGate::keep(const QDateTime& utcNow) const
+{
+    const double current = now();
+    const auto wallTime = [&](double count) { return utcNow.addMSecs(std::llround((count - current) * 1000)); };
+    QList<KeptHost> kept;
+    for (auto it = m_hosts.begin(); it != m_hosts.end(); ++it) {
+        HostState& state = *it;
+        forgetOldStarts(state);
+        KeptHost host{it.key(), {}, state.PausedByRefusals, state.SlowDowns, {}};
+        if (state.NotBefore && *state.NotBefore > current)
+            host.NotBefore = wallTime(*state.NotBefore);
+        for (const double start : state.StartsThisHour)
+            host.Starts.append(wallTime(start));
+        if (host.NotBefore.isValid() || !host.Starts.isEmpty())
+            kept.append(host);
+    }
+    return kept;
+}
+
+void HostGate::restore(const QList<KeptHost>& kept, const QDateTime& utcNow)
+{
+    const double current = now();
+    const auto count = [&](const QDateTime& when) { return current + static_cast<double>(utcNow.msecsTo(when)) / 1000; };
+    for (const KeptHost& host : kept) {
+        if (host.Host.isEmpty())
+            continue;
+        HostState state;
+        // A wait longer than any the gate gives is no wait it gave.
+        if (host.NotBefore.isValid() && count(host.NotBefore) > current
+            && count(host.NotBefore) <= current + std::max(kLongestWaitSeconds, kRefusalPauseSeconds)) {
+            state.NotBefore = count(host.NotBefore);
+            state.PausedByRefusals = host.PausedByRefusals;
+        }
+        state.SlowDowns = std::clamp(host.SlowDowns, 0, 64);
+        for (const QDateTime& start : host.Starts) {
+            const double at = count(start);
+            if (at <= current && current - at < kHour)
+                state.StartsThisHour.push_back(at);
+        }
+        std::sort(state.StartsThisHour.begin(), state.StartsThisHour.end());
+        if (!state.StartsThisHour.empty()) {
+            state.Started = true;
+            state.LastStart = state.StartsThisHour.back();
+        }
+        if (state.NotBefore || state.Started)
+            m_hosts.insert(host.Host, state);
+    }
+}

@@ -2,7 +2,9 @@
 
 #include "core/secondsclock.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <deque>
@@ -62,6 +64,22 @@ public:
 
     // The host part of an address as the gate keys it ("pubs.acs.org").
     static QString hostOf(const QString& url);
+
+    // A host's state in the time of the wall clock, to outlive the run: a
+    // site that asked for ten minutes gets them after a restart too, and the
+    // hourly cap counts the starts of the last run.
+    struct KeptHost {
+        QString Host;
+        QDateTime NotBefore;          // invalid: no wait
+        bool PausedByRefusals = false;
+        int SlowDowns = 0;            // in a row, so the back-off goes on from there
+        QList<QDateTime> Starts;      // of the last hour
+        friend bool operator==(const KeptHost&, const KeptHost&) = default;
+    };
+    // The hosts with a wait still to come or starts in the last hour.
+    QList<KeptHost> keep(const QDateTime& utcNow) const;
+    // Takes them back, what is past left out.
+    void restore(const QList<KeptHost>& kept, const QDateTime& utcNow);
 
 private:
     struct HostState {

@@ -1,5 +1,6 @@
 #include "hostturns.h"
 
+#include "hostwaitsfile.h"
 #include "hostwaittexts.h"
 #include "retryafter.h"
 
@@ -9,8 +10,12 @@
 #include "core/programvalues.h"
 #include "core/userprompts.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 HostTurns::HostTurns(DownloadTableModel& model, ProgramValues& values, UserPrompts& prompts, SecondsClock clock,
                      QObject* parent)
@@ -23,6 +28,50 @@ HostTurns::HostTurns(DownloadTableModel& model, ProgramValues& values, UserPromp
 {
     m_startTimer.setSingleShot(true);
     connect(&m_startTimer, &QTimer::timeout, this, &HostTurns::startAllowed);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(500);
+    connect(&m_saveTimer, &QTimer::timeout, this, &HostTurns::saveWaitsNow);
+}
+
+HostTurns::~HostTurns()
+{
+    if (m_saveTimer.isActive())
+        saveWaitsNow();
+}
+
+void HostTurns::keepWaitsIn(const QString& path)
+{
+    const HostWaitsReading reading = ReadHostWaits(path);
+    if (reading.Damaged) {
+        const QString why = u"保存的网站等待记录已损坏，无法恢复。"_s;
+        m_prompts.showMessage(reading.SetAsideTo.isEmpty()
+                                  ? why + u"\n文件无法改名保留，仍在：\n"_s + QDir::toNativeSeparators(path)
+                                  : why + u"\n原文件已保留为：\n"_s + QDir::toNativeSeparators(reading.SetAsideTo),
+                              MessageIcon::Warning);
+        // A file that could not be set aside is not written over.
+        if (reading.SetAsideTo.isEmpty())
+            return;
+    }
+    m_gate.restore(reading.Hosts, m_utcNow());
+    m_waitsFile = path;
+    // Said at once: a host still waited for is why nothing starts there.
+    showWaitText();
+}
+
+void HostTurns::saveWaitsNow()
+{
+    m_saveTimer.stop();
+    if (m_waitsFile.isEmpty())
+        return;
+    QString error;
+    if (!SaveHostWaits(m_waitsFile, m_gate.keep(m_utcNow()), &error))
+        qWarning("host waits not saved to %s: %s", qPrintable(m_waitsFile), qPrintable(error));
+}
+
+void HostTurns::waitsChanged()
+{
+    if (!m_waitsFile.isEmpty() && !m_saveTimer.isActive())
+        m_saveTimer.start();
 }
 
 void HostTurns::beginTick()
@@ -86,12 +135,14 @@ void HostTurns::askBulkQuestionSoon(const QString& host)
 void HostTurns::started(const DownloadTask& task)
 {
     m_gate.started(HostGate::hostOf(task.Url));
+    waitsChanged();
 }
 
 void HostTurns::served(const DownloadTask& task)
 {
     m_gate.served(HostGate::hostOf(task.Url));
     m_slowDownsByTask.remove(task.Url);
+    waitsChanged();
 }
 
 HostGate::SlowDown HostTurns::slowedDown(const DownloadTask& task, const HostAnswer& answer)
@@ -102,12 +153,14 @@ HostGate::SlowDown HostTurns::slowedDown(const DownloadTask& task, const HostAns
         = m_gate.slowDown(HostGate::hostOf(task.Url), asked, ++m_slowDownsByTask[task.Url]);
     if (verdict.FailTask)
         m_slowDownsByTask.remove(task.Url);
+    waitsChanged();
     return verdict;
 }
 
 void HostTurns::refused(const DownloadTask& task)
 {
     m_gate.refused(HostGate::hostOf(task.Url));
+    waitsChanged();
 }
 
 void HostTurns::showWaitInRow(DownloadTask& task) const

@@ -34,6 +34,14 @@ public:
 
     HostTurns(DownloadTableModel& model, ProgramValues& values, UserPrompts& prompts, SecondsClock clock,
               QObject* parent = nullptr);
+    // Saves the hosts' waits once more, when they are kept.
+    ~HostTurns() override;
+
+    // Keeps the hosts' waits in the file at path from run to run: what it
+    // holds comes back now (what is past left out; a damaged file is set
+    // aside and the user told), and every change is saved a moment later.
+    void keepWaitsIn(const QString& path);
+    void saveWaitsNow();
 
     const HostGate& gate() const { return m_gate; }
     // The date and time a "Retry-After" date is read against; the real one
@@ -76,6 +84,8 @@ signals:
 
 private:
     void askBulkQuestionSoon(const QString& host);
+    // A host's state changed: saved a moment later, once for a burst of starts.
+    void waitsChanged();
 
     DownloadTableModel& m_model;
     ProgramValues& m_values;
@@ -91,4 +101,6 @@ private:
     QString m_bulkAskedHost;               // the host the question is about, while it is asked
     QSet<QString> m_bulkHeldHosts;         // held back until the user answers it
     QTimer m_startTimer;                   // the next start a held-back host allows
+    QString m_waitsFile;                   // where the waits are kept; empty: not kept
+    QTimer m_saveTimer;
 };
