@@ -18,6 +18,8 @@ FetchRun::FetchRun(DownloadsController& engine, FetchRunSetup setup, std::FILE* 
     m_lookTimer.setInterval(200);
     connect(&m_lookTimer, &QTimer::timeout, this, &FetchRun::look);
     connect(&m_engine.scheduler(), &DownloadScheduler::transferEnded, this, &FetchRun::look, Qt::QueuedConnection);
+    // A run that waits for a site says why, or it would look hung.
+    connect(&m_engine.scheduler(), &DownloadScheduler::hostWaitTextChanged, this, &FetchRun::sayHostWait);
 }
 
 FetchTally FetchRun::run()
@@ -29,6 +31,8 @@ FetchTally FetchRun::run()
     scheduler.switches().Sounds = false;
     scheduler.switches().AutoLogin = false;
     m_reported.assign(static_cast<size_t>(m_engine.list().count()), false);
+    // A wait kept from an earlier run holds its site from the start.
+    sayHostWait(scheduler.hostWaitText());
     m_clock.start();
     scheduler.startHousekeeping();
     scheduler.StartDownloads();
@@ -44,6 +48,15 @@ FetchTally FetchRun::run()
     for (const DownloadTask& task : m_engine.list().tasks())
         tally.count(ResultOf(task));
     return tally;
+}
+
+void FetchRun::sayHostWait(const QString& text)
+{
+    if (text.isEmpty() || m_setup.Quiet)
+        return;
+    clearBar();
+    std::fprintf(m_bar, "paperpull-fetch: %s\n", qPrintable(text));
+    std::fflush(m_bar);
 }
 
 void FetchRun::interrupt()

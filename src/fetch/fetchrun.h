@@ -45,6 +45,8 @@ private:
     // when nothing is running and nothing more will start.
     void look();
     void drawBar();
+    // A run that waits for a site says why, or it would look hung.
+    void sayHostWait(const QString& text);
     void clearBar();
 
     DownloadsController& m_engine;

@@ -187,6 +187,32 @@ TEST_F(FetchCommandTest, ExitStatusForBadInputAndForNothingThatCouldStart)
     EXPECT_EQ(unreachable.Status, 3) << unreachable.Err.toStdString();
 }
 
+// A site that asks for ten minutes gets them: the run says why it waits, and
+// a run started again at once asks nothing of the site either.
+TEST_F(FetchCommandTest, ASitesWaitIsSaidAndOutlivesTheRun)
+{
+    server.route("/doi/pdf/10.1021/busy",
+                 Route{.Status = 429, .Body = "busy", .ContentType = "text/plain", .Headers = {{"Retry-After", "600"}}});
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QProcess process;
+        startFetch(process, {u"10.1021/busy"_s});
+        QString err;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                err += QString::fromUtf8(process.readAllStandardError());
+                return err.contains(u"要求放慢下载"_s);
+            },
+            30000))
+            << err.toStdString() << " requests: " << server.requests.size();
+        QTest::qWait(300);
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const Outcome stopped = finish(process);
+        EXPECT_EQ(stopped.Status, 1);
+        EXPECT_EQ(server.requests.size(), 1); // the second run never asked
+    }
+}
+
 TEST_F(FetchCommandTest, CtrlCStopsEveryTransferAndLeavesOnlyWholeFiles)
 {
     server.route("/doi/pdf/10.1021/slow", Route{.Body = PdfBody(400000, 9), .DripBytes = 4000, .DripMs = 50});

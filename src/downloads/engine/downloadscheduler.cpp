@@ -32,6 +32,7 @@ DownloadScheduler::DownloadScheduler(DownloadTableModel& model, ProgramValues& v
     });
     connect(&m_hosts, &HostTurns::bulkQuestionAnswered, this, &DownloadScheduler::bulkQuestionAnswered);
     connect(&m_hosts, &HostTurns::waitTextChanged, this, &DownloadScheduler::stateTextChanged);
+    connect(&m_hosts, &HostTurns::waitTextChanged, this, &DownloadScheduler::hostWaitTextChanged);
     m_scheduleTimer.setInterval(1000);
     m_housekeepingTimer.setInterval(1000);
     connect(&m_scheduleTimer, &QTimer::timeout, this, &DownloadScheduler::ScheduleTick);

@@ -63,6 +63,8 @@ public:
     const HostGate& hostGate() const { return m_hosts.gate(); }
     // The hosts' waits outlive the run in the file at path (see HostTurns).
     void keepHostWaitsIn(const QString& path) { m_hosts.keepWaitsIn(path); }
+    // What the status bar says of the hosts' waits now (see hostWaitTextChanged).
+    QString hostWaitText() const { return m_hosts.waitText(); }
     // The browser's transfers: method 3 runs its tasks with browser, and the
     // fallback of methods 1 and 2 retries a task the site's bot check refused
     // with retry (which lets the check run on the task's page first). Without
@@ -115,6 +117,8 @@ signals:
     void statusCountersChanged(const QString& text);  // status bar panel 4
     void statusTextChanged(const QString& text);      // status bar panel 2
     void stateTextChanged(const QString& text);       // status bar panel 3: the connection's state
+    // Of panel 3's texts, the hosts' waits alone (empty once none waits).
+    void hostWaitTextChanged(const QString& text);
     void scrollToTask(int position);
     void schedulerEnabledChanged(bool enabled);       // Shape1
     void startMenuEnabledChanged(bool enabled);       // "开始下载"

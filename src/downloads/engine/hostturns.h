@@ -74,6 +74,8 @@ public:
     // question waits for its answer, what they say is that.
     void showWaits();
     void showWaitText();
+    // What status panel 3 says of the hosts' waits now; empty when none waits.
+    QString waitText() const { return m_waitText; }
 
 signals:
     // A host held back by its pace may start now.
