@@ -5,8 +5,10 @@
 #include "search/extraction.h"
 #include "search/htmlsnapshot.h"
 #include "search/recordcitations.h"
+#include "search/supportingfiles.h"
 
 #include "core/bibtexformat.h"
+#include "core/doi.h"
 #include "core/risformat.h"
 
 #include <QCoreApplication>
@@ -27,13 +29,18 @@ constexpr int kNothingFound = 1;
 constexpr int kBadInput = 2;
 
 const QString kUsage = u"usage: paperpull-extract [--url ADDRESS] [--only-checked] [--format tsv|ris|bibtex|json] FILE...\n"
+                       "       paperpull-extract --supporting --url ADDRESS [--format tsv|json] FILE...\n"
                        "Prints Title, ArticleUrl, PageUrl, FileType and Source of every article on\n"
                        "the saved result pages, tab-separated, then \"next<TAB>address\" for a page\n"
                        "that links to a next page. ADDRESS is the page's address on the site (links\n"
                        "are resolved against it); without it, against the file itself, and articles\n"
-                       "behind relative links are left out.\n"
+                       "behind relative links are left out. Each --url holds for the files after it\n"
+                       "(files before the first, for the first).\n"
                        "--format ris or bibtex prints the articles' citations instead; json prints\n"
-                       "{\"records\": [...], \"next\": [...]} with every field of each record.\n"_s;
+                       "{\"records\": [...], \"next\": [...]} with every field of each record.\n"
+                       "--supporting reads saved article pages instead, ADDRESS being the article's\n"
+                       "address (/doi/DOI), and prints the address of each supporting file the page\n"
+                       "links, one a line; json prints {\"supporting\": [...]}.\n"_s;
 
 enum class Format { Tsv, Ris, BibTex, Json };
 
@@ -80,6 +87,80 @@ int articlesBehindRelativeLinks(const QByteArray& html, bool onlyChecked)
                        probe);
 }
 
+// A page to read and the address it was saved from ("" when not given).
+struct PageFile {
+    QString Path;
+    QString Address;
+};
+
+std::optional<QByteArray> readPage(const QString& path, QTextStream& err)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        err << u"paperpull-extract: cannot read "_s << path << u": "_s
+            << (QFileInfo::exists(path) ? file.errorString() : u"no such file"_s) << Qt::endl;
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+QString pageUrlOf(const QString& path, const QString& address)
+{
+    return address.isEmpty() ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString() : address;
+}
+
+QJsonObject supportingJson(const SupportingFile& f, const QString& doi, const QString& pageUrl)
+{
+    return QJsonObject{{u"address"_s, f.Address}, {u"fileName"_s, f.FileName}, {u"type"_s, f.Type},
+                       {u"doi"_s, doi}, {u"pageUrl"_s, pageUrl}};
+}
+
+// The article a page shows is known only by the address it was saved from:
+// every page needs one that names a DOI, checked before any page is read.
+int printSupportingFiles(const QList<PageFile>& files, Format format, bool onlyChecked, QTextStream& out,
+                         QTextStream& err)
+{
+    if (format != Format::Tsv && format != Format::Json) {
+        err << u"paperpull-extract: --supporting prints tsv or json\n"_s << kUsage;
+        return kBadInput;
+    }
+    if (onlyChecked) {
+        err << u"paperpull-extract: --only-checked reads result pages, not article pages\n"_s << kUsage;
+        return kBadInput;
+    }
+    QStringList dois;
+    for (const auto& [path, address] : files) {
+        const QString articleDoi = doi::OfAddress(address, doi::NormalizedSiteAddress(address));
+        if (articleDoi.isEmpty()) {
+            err << u"paperpull-extract: --supporting needs --url with the address of the article in "_s << path
+                << u" (https://host/doi/DOI)"_s
+                << (address.isEmpty() ? QString() : u", not "_s + address) << u"\n"_s << kUsage;
+            return kBadInput;
+        }
+        dois.append(articleDoi);
+    }
+    QJsonArray found;
+    int printed = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const std::optional<QByteArray> html = readPage(files[i].Path, err);
+        if (!html)
+            return kBadInput;
+        const DomSnapshot page = SnapshotFromHtml(*html, files[i].Address);
+        for (const SupportingFile& f : FindSupportingFiles(page, dois[i])) {
+            ++printed;
+            if (format == Format::Json)
+                found.append(supportingJson(f, dois[i], files[i].Address));
+            else
+                out << f.Address << u'\n';
+        }
+    }
+    if (format == Format::Json)
+        out << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{u"supporting"_s, found}}).toJson(QJsonDocument::Indented));
+    out.flush();
+    return printed > 0 ? kRanFine : kNothingFound;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -88,14 +169,24 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString address;
     bool onlyChecked = false;
+    bool supporting = false;
     Format format = Format::Tsv;
-    QStringList files;
+    QList<PageFile> files;
+    QString address; // the latest --url: it holds for the files after it
+    bool addressGiven = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == u"--url"_s && i + 1 < args.size()) {
+            // Files before the first --url take it, as when one address held for all.
             address = args[++i];
+            if (!addressGiven) {
+                for (PageFile& earlier : files)
+                    earlier.Address = address;
+            }
+            addressGiven = true;
+        } else if (args[i] == u"--supporting"_s) {
+            supporting = true;
         } else if (args[i] == u"--format"_s && i + 1 < args.size()) {
             const std::optional<Format> named = formatNamed(args[++i]);
             if (!named) {
@@ -112,33 +203,29 @@ int main(int argc, char* argv[])
             err << u"paperpull-extract: unknown option "_s << args[i] << u"\n"_s << kUsage;
             return kBadInput;
         } else {
-            files.append(args[i]);
+            files.append({args[i], address});
         }
     }
     if (files.isEmpty()) {
         err << kUsage;
         return kBadInput;
     }
+    if (supporting)
+        return printSupportingFiles(files, format, onlyChecked, out, err);
 
     AnalysisList list;
     QJsonArray nextLinks;
     int printed = 0;
     int leftOut = 0;
-    for (const QString& path : files) {
-        QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-            err << u"paperpull-extract: cannot read "_s << path << u": "_s
-                << (QFileInfo::exists(path) ? file.errorString() : u"no such file"_s) << Qt::endl;
+    for (const auto& [path, pageAddress] : files) {
+        const std::optional<QByteArray> html = readPage(path, err);
+        if (!html)
             return kBadInput;
-        }
-        const QString pageUrl =
-            address.isEmpty() ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString() : address;
-        const QByteArray html = file.readAll();
-        const DomSnapshot page = SnapshotFromHtml(html, pageUrl);
+        const DomSnapshot page = SnapshotFromHtml(*html, pageUrlOf(path, pageAddress));
         const int before = list.count();
         const int found = ExtractPage(page, {onlyChecked, QString(), &leftOut}, list);
         printed += list.count() - before;
-        if (const int unresolved = found == 0 && address.isEmpty() ? articlesBehindRelativeLinks(html, onlyChecked) : 0;
+        if (const int unresolved = found == 0 && pageAddress.isEmpty() ? articlesBehindRelativeLinks(*html, onlyChecked) : 0;
             unresolved > 0) {
             const QString whatWasLeftOut = unresolved == 1
                 ? u"the article in %1 was left out: its link is relative, and only --url ADDRESS "

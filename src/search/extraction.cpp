@@ -3,6 +3,7 @@
 #include "analysislist.h"
 #include "citationextraction.h"
 #include "domsnapshot.h"
+#include "visibility.h"
 
 #include "core/textfunctions.h"
 
@@ -51,7 +52,7 @@ bool qualifiesAsBox(const DomSnapshot& page, int entry, const ExtractionOptions&
 // True, and counted, for an entry that a reader cannot see.
 bool leftOutAsHidden(const DomElement& entry, const ExtractionOptions& options)
 {
-    if (!entry.Hidden && !entry.ZeroSize)
+    if (SeenByReader(entry))
         return false;
     if (options.LeftOut != nullptr)
         ++*options.LeftOut;

@@ -88,7 +88,7 @@ printf '%s\n' '.TH SHORT 1' '.SH OPTIONS' '.TP' '.BI \-\-url " ADDRESS"' 'Where 
 if "$check_man_page" "$root/usr/bin/paperpull-extract" "$scratch/short.1" 2>"$scratch/short.err"; then
   fail "check-man-page passed a page without --format"
 fi
-grep -q 'does not describe --format --only-checked,' "$scratch/short.err" \
+grep -q 'does not describe --format --only-checked --supporting,' "$scratch/short.err" \
   || fail "check-man-page did not name the missing options: $(cat "$scratch/short.err")"
 
 # The installed programs run, without a display.

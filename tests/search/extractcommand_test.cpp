@@ -158,3 +158,104 @@ TEST(ExtractCommand, SaysWhenRelativeLinksNeedTheAddress)
 }
 
 } // namespace
+
+namespace {
+
+// Each --url holds for the pages after it; pages before the first take it.
+TEST(ExtractCommand, EachAddressHoldsForThePagesAfterIt)
+{
+    const QString boxes = kPages + u"articlebox.html"_s;
+    const QString site = u"https://pubs.example.org/action/doSearch?q=x"_s;
+    const QString mirror = u"https://mirror.example.org/action/doSearch?q=x"_s;
+
+    const Outcome before = extract({boxes, u"--url"_s, site});
+    EXPECT_EQ(before.Status, 0);
+    EXPECT_EQ(before.Out, extract({u"--url"_s, site, boxes}).Out);
+
+    const Outcome two = extract({u"--url"_s, site, boxes, u"--url"_s, mirror, boxes});
+    EXPECT_EQ(two.Status, 0);
+    const QStringList lines = two.Out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << two.Out.toStdString(); // two records and the next link, twice
+    EXPECT_TRUE(lines[0].contains(u"\thttps://pubs.example.org/doi/pdf/10.1021/ja0001\t"_s + site + u'\t'));
+    EXPECT_EQ(lines[2], u"next\thttps://pubs.example.org/action/doSearch?page=2"_s);
+    EXPECT_TRUE(lines[3].contains(u"\thttps://mirror.example.org/doi/pdf/10.1021/ja0001\t"_s + mirror + u'\t'));
+    EXPECT_EQ(lines[5], u"next\thttps://mirror.example.org/action/doSearch?page=2"_s);
+}
+
+const QString kArticle = u"https://pubs.example.org/doi/10.1021/jacs.5c01234"_s;
+
+TEST(ExtractCommand, SupportingFilesOfArticlePages)
+{
+    const QString files = u"https://pubs.example.org/doi/suppl/10.1021/jacs.5c01234/suppl_file/ja5c01234_si_00"_s;
+    const Outcome today = extract({u"--supporting"_s, u"--url"_s, kArticle, kPages + u"supporting-today.html"_s});
+    EXPECT_EQ(today.Status, 0);
+    QString expected;
+    for (const QString& rest : {u"1.pdf"_s, u"2.zip"_s, u"3.cif"_s, u"4.xlsx"_s, u"5.csv"_s, u"6.txt"_s, u"7.mp4"_s})
+        expected += files + rest + u'\n';
+    EXPECT_EQ(today.Out, expected);
+    EXPECT_EQ(today.Err, u""_s);
+
+    // Two articles, each known by the address before it, in the order given.
+    const Outcome two = extract({u"--supporting"_s,
+                                 u"--url"_s, u"https://pubs.example.org/doi/abs/10.1021/ol0123456"_s,
+                                 kPages + u"supporting-intext.html"_s,
+                                 u"--url"_s, u"https://pubs.example.org/doi/10.1021%2Fja0012345"_s,
+                                 kPages + u"supporting-sibox.html"_s});
+    EXPECT_EQ(two.Status, 0);
+    const QStringList lines = two.Out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << two.Out.toStdString();
+    EXPECT_TRUE(lines[2].endsWith(u"/ol0123456_si_006.sdf"_s));
+    EXPECT_TRUE(lines[5].endsWith(u"/coordinates%20set%20A.xyz"_s));
+
+    const Outcome json = extract({u"--supporting"_s, u"--format"_s, u"json"_s, u"--url"_s, kArticle,
+                                  kPages + u"supporting-today.html"_s});
+    EXPECT_EQ(json.Status, 0);
+    const QJsonArray found = QJsonDocument::fromJson(json.Out.toUtf8()).object()[u"supporting"_s].toArray();
+    ASSERT_EQ(found.size(), 7) << json.Out.toStdString();
+    EXPECT_EQ(found[2].toObject(), (QJsonObject{{u"address"_s, QString(files + u"3.cif"_s)},
+                                                {u"fileName"_s, u"ja5c01234_si_003.cif"_s},
+                                                {u"type"_s, u"cif"_s},
+                                                {u"doi"_s, u"10.1021/jacs.5c01234"_s},
+                                                {u"pageUrl"_s, kArticle}}));
+}
+
+TEST(ExtractCommand, SupportingExitStatuses)
+{
+    const QString none = kPages + u"supporting-none.html"_s;
+    const QString noFiles = u"https://pubs.example.org/doi/10.1021/acs.orglett.5c00001"_s;
+    const QString search = u"https://pubs.example.org/action/doSearch?q=x"_s;
+    const QString today = kPages + u"supporting-today.html"_s;
+    const struct {
+        const char* Label;
+        QStringList Arguments;
+        int Status;
+        QString ErrStart;
+    } cases[] = {
+        {"page_without_files", {u"--supporting"_s, u"--url"_s, noFiles, none}, 1, {}},
+        {"json_without_files", {u"--supporting"_s, u"--format"_s, u"json"_s, u"--url"_s, noFiles, none}, 1, {}},
+        {"another_articles_address",
+         {u"--supporting"_s, u"--url"_s, u"https://pubs.example.org/doi/10.1021/jacs.5c09999"_s, today}, 1, {}},
+        {"no_address", {u"--supporting"_s, today}, 2,
+         u"paperpull-extract: --supporting needs --url with the address of the article in "_s + today},
+        {"address_of_no_article", {u"--supporting"_s, u"--url"_s, search, today}, 2,
+         u"paperpull-extract: --supporting needs --url"_s},
+        {"one_page_without_address", {u"--supporting"_s, u"--url"_s, kArticle, today, u"--url"_s, u""_s, today}, 2,
+         u"paperpull-extract: --supporting needs --url"_s},
+        {"citation_format", {u"--supporting"_s, u"--format"_s, u"ris"_s, u"--url"_s, kArticle, today}, 2,
+         u"paperpull-extract: --supporting prints tsv or json"_s},
+        {"only_checked", {u"--supporting"_s, u"--only-checked"_s, u"--url"_s, kArticle, today}, 2,
+         u"paperpull-extract: --only-checked reads result pages"_s},
+        {"missing_page", {u"--supporting"_s, u"--url"_s, kArticle, kPages + u"no-such-page.html"_s}, 2,
+         u"paperpull-extract: cannot read "_s},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = extract(c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << c.Label;
+        EXPECT_TRUE(run.Err.startsWith(c.ErrStart)) << c.Label << ": " << run.Err.toStdString();
+        if (c.Status == 2) {
+            EXPECT_EQ(run.Out, u""_s) << c.Label;
+        }
+    }
+}
+
+} // namespace

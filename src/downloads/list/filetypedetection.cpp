@@ -1,6 +1,7 @@
 #include "filetypedetection.h"
 
 #include "downloadtask.h"
+#include "textdatafiles.h"
 
 #include "core/leftoverfiles.h"
 #include "core/pathfunctions.h"
@@ -147,6 +148,12 @@ bool looksLikeCaa(const QByteArray& whole)
     return true;
 }
 
+QByteArray fileHead(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? file.read(kHeadBytes) : QByteArray();
+}
+
 } // namespace
 
 QString DetectFileTypeFromSample(const QByteArray& head, const QByteArray& tail, qint64 length)
@@ -196,6 +203,8 @@ bool CorrectTaskFileType(DownloadTask& task, const QString& detected)
     if (!FileExists(path) || IsLeftNameClaim(path))
         return false;
     if (detected.isEmpty() || detected.compare(task.Type, Qt::CaseInsensitive) == 0)
+        return false;
+    if (IsTextDataType(task.Type) && !MayCorrectType(task.Type, detected, fileHead(path)))
         return false;
     // A counter can push a name that just fitted past the file system's limit.
     const QString target = FitFileName(NextNumberedName(FitFileName(task.Folder + task.Name + u'.' + detected)));

@@ -17,7 +17,9 @@ QString DetectFileTypeFromSample(const QByteArray& head, const QByteArray& tail,
 
 // Gives the task's file the extension its content shows, under a free name;
 // true when the file was renamed and the task's Name and Type follow it. A
-// rename that fails leaves the task unchanged.
+// rename that fails leaves the task unchanged. A text data file (cif, csv,
+// ...) keeps its type unless its body really is a web page or no text at all
+// (MayCorrectType).
 bool CorrectTaskFileType(DownloadTask& task);
 // The same with the type already detected (from the body as it passed).
 bool CorrectTaskFileType(DownloadTask& task, const QString& detected);
