@@ -65,6 +65,23 @@ const std::vector<QByteArray> kHtmlTokens = {
     "<h5 class=\"issue-item_title\">", "style=\"display:none\"", " hidden ", "<a class=\"next\"",
 };
 
+QString htmlProblem(const QByteArray& input)
+{
+    const QString text = DecodeHtml(input);
+    if (DecodeHtml(input) != text)
+        return u"decoded two ways"_s;
+    const DomSnapshot first = SnapshotFromHtml(input, kPageUrl);
+    const DomSnapshot second = SnapshotFromHtml(input, kPageUrl);
+    if (DescribeSnapshot(first) != DescribeSnapshot(second))
+        return u"two different snapshots"_s;
+    const PageReading reading = readPage(first);
+    if (!reading.Problem.isEmpty())
+        return reading.Problem;
+    if (readPage(second).Text != reading.Text)
+        return u"two different extractions"_s;
+    return {};
+}
+
 TEST(FuzzPages, HtmlSnapshotAndExtraction)
 {
     std::vector<QByteArray> seeds = FixtureInputs(u"fuzz/html"_s);
@@ -74,21 +91,7 @@ TEST(FuzzPages, HtmlSnapshotAndExtraction)
     }
     Mutator mutator(FuzzSeed(20240601), std::move(seeds));
     mutator.addTokens(kHtmlTokens);
-    RunFuzz(u"html"_s, mutator, FuzzCount(1500), [](const QByteArray& input) -> QString {
-        const QString text = DecodeHtml(input);
-        if (DecodeHtml(input) != text)
-            return u"decoded two ways"_s;
-        const DomSnapshot first = SnapshotFromHtml(input, kPageUrl);
-        const DomSnapshot second = SnapshotFromHtml(input, kPageUrl);
-        if (DescribeSnapshot(first) != DescribeSnapshot(second))
-            return u"two different snapshots"_s;
-        const PageReading reading = readPage(first);
-        if (!reading.Problem.isEmpty())
-            return reading.Problem;
-        if (readPage(second).Text != reading.Text)
-            return u"two different extractions"_s;
-        return {};
-    });
+    RunFuzz(u"html"_s, mutator, FuzzCount(1500), htmlProblem);
 }
 
 TEST(FuzzPages, JsonSnapshotAndExtraction)
@@ -122,6 +125,16 @@ TEST(FuzzPages, JsonSnapshotAndExtraction)
     });
     // Inputs that are all refused would test only the JSON parser.
     EXPECT_GT(accepted, 100);
+}
+
+// Found by this test with other seeds: pages of a few tens of kilobytes
+// (long runs of one token inside a gb2312 page with <template> and table
+// markup) take from seconds to over twenty seconds to read; not yet traced to
+// the snapshot or to the extraction. Enable once fixed.
+TEST(FuzzPages, DISABLED_SlowPagesFoundBefore)
+{
+    Mutator mutator(FuzzSeed(20240601), FixtureInputs(u"fuzz/open/html"_s));
+    RunFuzz(u"html-open"_s, mutator, 0, htmlProblem);
 }
 
 } // namespace
