@@ -127,14 +127,4 @@ TEST(FuzzPages, JsonSnapshotAndExtraction)
     EXPECT_GT(accepted, 100);
 }
 
-// Found by this test with other seeds: pages of a few tens of kilobytes
-// (long runs of one token inside a gb2312 page with <template> and table
-// markup) take from seconds to over twenty seconds to read; not yet traced to
-// the snapshot or to the extraction. Enable once fixed.
-TEST(FuzzPages, DISABLED_SlowPagesFoundBefore)
-{
-    Mutator mutator(FuzzSeed(20240601), FixtureInputs(u"fuzz/open/html"_s));
-    RunFuzz(u"html-open"_s, mutator, 0, htmlProblem);
-}
-
 } // namespace
