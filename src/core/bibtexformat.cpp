@@ -102,10 +102,16 @@ QString BibTexText(const std::vector<CitedArticle>& articles)
         out += (c.BookChapter ? u"@incollection{"_s : u"@article{"_s) + keys[static_cast<qsizetype>(i)] + u",\n"_s;
         field(out, "title", a.Title);
         field(out, "author", c.Authors.join(u" and "_s));
-        field(out, c.BookChapter ? "booktitle" : "journal", c.Journal);
+        if (c.BookChapter) {
+            field(out, "booktitle", c.BookTitle);
+            field(out, "series", c.Series);
+        } else {
+            field(out, "journal", c.Journal);
+        }
         field(out, "year", c.Year);
         field(out, "volume", c.Volume);
         field(out, "number", c.Issue);
+        field(out, "publisher", c.Publisher);
         const auto [first, last] = pageRange(c.Pages);
         field(out, "pages", last.isEmpty() ? first : first + u"--"_s + last);
         field(out, "date", isoLikeDate(c.PublicationDate, u'-'));

@@ -17,5 +17,6 @@ QStringList BibTexKeys(const std::vector<CitedArticle>& articles);
 // changes meaning.
 QString BibTexEscape(const QString& text);
 
-// One @article (or @incollection for a book chapter) per article, UTF-8 text.
+// One @article per article, UTF-8 text; a book chapter is an @incollection
+// with its book's booktitle, series, volume and publisher.
 QString BibTexText(const std::vector<CitedArticle>& articles);

@@ -129,14 +129,21 @@ ReferenceEntry entryOf(const QString& type, const Fields& fields)
     e.Title = plain(u"title"_s);
     Citation& c = e.Meta;
     c.Authors = splitNames(fields.value(u"author"_s));
-    c.Journal = firstPlain({u"journal"_s, u"journaltitle"_s, u"booktitle"_s});
+    c.BookChapter = type == u"incollection"_s || type == u"inbook"_s;
+    if (c.BookChapter) {
+        c.BookTitle = plain(u"booktitle"_s);
+        c.Series = plain(u"series"_s);
+    } else {
+        // A paper in proceedings has its booktitle as the journal's place.
+        c.Journal = firstPlain({u"journal"_s, u"journaltitle"_s, u"booktitle"_s});
+    }
     c.Year = yearIn(fields.value(u"year"_s));
     if (c.Year.isEmpty())
         c.Year = yearIn(fields.value(u"date"_s));
     c.Volume = plain(u"volume"_s);
     c.Issue = firstPlain({u"number"_s, u"issue"_s});
     c.Pages = pagesText(fields.value(u"pages"_s));
-    c.BookChapter = type == u"incollection"_s || type == u"inbook"_s;
+    c.Publisher = plain(u"publisher"_s);
     e.Doi = doiIn(verbatim(fields.value(u"doi"_s)));
     c.Doi = e.Doi;
     const QString url = verbatim(fields.value(u"url"_s));

@@ -20,13 +20,17 @@ struct Citation {
     QString PublicationDate; // as the page shows it: "January 3, 2024"
     QString ArticleType;     // "Article", "Communication", ...
     bool OpenAccess = false;
-    bool BookChapter = false; // from a book's chapter list rather than a journal
+    bool BookChapter = false; // a part of a book rather than a journal's article
+    // A chapter's book. Volume is then the book's volume in its series.
+    QString BookTitle;
+    QString Series;          // "Symposium Series"
+    QString Publisher;
 
     bool isEmpty() const
     {
         return Doi.isEmpty() && Authors.isEmpty() && Journal.isEmpty() && Year.isEmpty() && Volume.isEmpty()
             && Issue.isEmpty() && Pages.isEmpty() && PublicationDate.isEmpty() && ArticleType.isEmpty()
-            && !OpenAccess;
+            && !OpenAccess && BookTitle.isEmpty() && Series.isEmpty() && Publisher.isEmpty();
     }
     friend bool operator==(const Citation&, const Citation&) = default;
 };

@@ -12,9 +12,11 @@ void WriteCitation(ListWriter& out, const Citation& c)
         out.write(*field);
     out.write(c.OpenAccess);
     out.write(c.BookChapter);
+    for (const QString* field : {&c.BookTitle, &c.Series, &c.Publisher})
+        out.write(*field);
 }
 
-Citation ReadCitation(ListReader& in)
+Citation ReadCitation(ListReader& in, CitationLayout layout)
 {
     Citation c;
     c.Doi = in.text();
@@ -23,5 +25,9 @@ Citation ReadCitation(ListReader& in)
         *field = in.text();
     c.OpenAccess = in.flag();
     c.BookChapter = in.flag();
+    if (layout == CitationLayout::WithBook) {
+        for (QString* field : {&c.BookTitle, &c.Series, &c.Publisher})
+            *field = in.text();
+    }
     return c;
 }

@@ -72,12 +72,22 @@ ReferenceEntry entryOf(const QJsonObject& item)
         if (const QString name = nameOf(person.toObject()); !name.isEmpty())
             c.Authors.append(name);
     }
-    c.Journal = textOf(item.value(u"container-title"_s));
+    c.BookChapter = textOf(item.value(u"type"_s)) == u"chapter"_s;
+    // A chapter's container is its book, and its collection the book's series,
+    // whose number stands where an article's volume would.
+    if (c.BookChapter) {
+        c.BookTitle = textOf(item.value(u"container-title"_s));
+        c.Series = textOf(item.value(u"collection-title"_s));
+        c.Volume = textOf(item.value(u"collection-number"_s));
+    } else {
+        c.Journal = textOf(item.value(u"container-title"_s));
+    }
+    if (c.Volume.isEmpty())
+        c.Volume = textOf(item.value(u"volume"_s));
     c.Year = yearOf(item.value(u"issued"_s).toObject());
-    c.Volume = textOf(item.value(u"volume"_s));
     c.Issue = textOf(item.value(u"issue"_s));
     c.Pages = textOf(item.value(u"page"_s));
-    c.BookChapter = textOf(item.value(u"type"_s)) == u"chapter"_s;
+    c.Publisher = textOf(item.value(u"publisher"_s));
     e.Doi = doiIn(textOf(item.value(u"DOI"_s)));
     c.Doi = e.Doi;
     if (const QString url = textOf(item.value(u"URL"_s)); isWebAddress(url))

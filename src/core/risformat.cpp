@@ -20,7 +20,13 @@ void record(QString& out, const CitedArticle& article)
     tag(out, "TI", article.Title);
     for (const QString& author : c.Authors)
         tag(out, "AU", author);
-    tag(out, c.BookChapter ? "T2" : "JO", c.Journal);
+    // A chapter's secondary title is its book, its tertiary one the series.
+    if (c.BookChapter) {
+        tag(out, "T2", c.BookTitle);
+        tag(out, "T3", c.Series);
+    } else {
+        tag(out, "JO", c.Journal);
+    }
     tag(out, "PY", c.Year);
     if (const QString date = isoLikeDate(c.PublicationDate); !date.isEmpty())
         tag(out, "DA", date + u'/');
@@ -29,6 +35,7 @@ void record(QString& out, const CitedArticle& article)
     const auto [first, last] = pageRange(c.Pages);
     tag(out, "SP", first);
     tag(out, "EP", last);
+    tag(out, "PB", c.Publisher);
     tag(out, "M3", c.ArticleType);
     tag(out, "DO", c.Doi);
     tag(out, "UR", article.Url);

@@ -73,13 +73,21 @@ public:
         c.Authors = values(u"AU");
         if (c.Authors.isEmpty())
             c.Authors = values(u"A1");
-        // Full journal names before abbreviations.
-        c.Journal = first({u"JF", u"T2", u"JO", u"JA", u"J2"});
+        const QString type = first({u"TY"});
+        c.BookChapter = type == u"CHAP"_s || type == u"ECHAP"_s;
+        // A chapter's secondary title is its book; older writers name it BT.
+        // A journal article's is the journal: full names before abbreviations.
+        if (c.BookChapter) {
+            c.BookTitle = first({u"T2", u"BT"});
+            c.Series = first({u"T3"});
+        } else {
+            c.Journal = first({u"JF", u"T2", u"JO", u"JA", u"J2"});
+        }
         c.Year = yearIn(first({u"PY", u"Y1", u"DA"}));
         c.Volume = first({u"VL"});
         c.Issue = first({u"IS", u"CP"});
         c.Pages = pagesOf(first({u"SP"}), first({u"EP"}));
-        c.BookChapter = first({u"TY"}) == u"CHAP"_s;
+        c.Publisher = first({u"PB"});
         for (const QString& field : values(u"DO")) {
             e.Doi = doiIn(field);
             if (!e.Doi.isEmpty())

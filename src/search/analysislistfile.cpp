@@ -17,8 +17,10 @@ namespace analysislistfile {
 namespace {
 
 const QByteArray kTag = QByteArrayLiteral("ALST");
-// Seven empty texts, the selection flag and an empty citation (8 texts, a list, two flags).
-constexpr qint64 kMinRecordBytes = 7 * 4 + 1 + 9 * 4 + 2;
+// Seven empty texts, the selection flag and an empty citation (8 texts, a
+// list, two flags, and in format 2 the book's three texts).
+constexpr qint64 kMinRecordBytes = 7 * 4 + 1 + 9 * 4 + 2 + 3 * 4;
+constexpr qint64 kMinRecordBytesWithoutBook = kMinRecordBytes - 3 * 4;
 // About what a record with a title, two addresses and a citation takes.
 constexpr qint64 kTypicalRecordBytes = 700;
 
@@ -41,11 +43,13 @@ QByteArray Encode(const AnalysisList& list)
 
 std::optional<AnalysisList> Decode(const QByteArray& contents, quint32 format)
 {
-    if (format != kFormat)
+    if (format != 1 && format != kFormat)
         return std::nullopt;
+    const CitationLayout layout = format == 1 ? CitationLayout::WithoutBook : CitationLayout::WithBook;
+    const qint64 minRecordBytes = format == 1 ? kMinRecordBytesWithoutBook : kMinRecordBytes;
     ListReader in(contents);
     const qint64 count = in.int64();
-    if (!in.ok() || count < 0 || count > in.remaining() / kMinRecordBytes)
+    if (!in.ok() || count < 0 || count > in.remaining() / minRecordBytes)
         return std::nullopt;
     AnalysisList list;
     for (qint64 i = 0; i < count; ++i) {
@@ -54,7 +58,7 @@ std::optional<AnalysisList> Decode(const QByteArray& contents, quint32 format)
                               &r.PageUrl})
             *text = in.text();
         r.Selected = in.flag();
-        r.Meta = ReadCitation(in);
+        r.Meta = ReadCitation(in, layout);
         if (!in.ok() || !list.AddAnalysisRecord(r.Title, r.ArticleUrl, r.PageUrl, r.FileType, r.SavePath, r.Source))
             return std::nullopt;
         *list.at(list.count() - 1) = std::move(r);

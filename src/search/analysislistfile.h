@@ -14,7 +14,8 @@ class UserPrompts;
 // citation included, in list order.
 namespace analysislistfile {
 
-inline constexpr quint32 kFormat = 1;
+// 2: citations hold a chapter's book. Lists of format 1 still read.
+inline constexpr quint32 kFormat = 2;
 
 QByteArray Encode(const AnalysisList& list);
 // nullopt when the contents are damaged (a field cut short, two records with one address).

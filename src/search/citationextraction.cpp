@@ -100,6 +100,10 @@ QString yearOf(const QString& date)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+const QRegularExpression volumeLabel(u"^\\s*(?:vol(?:ume)?\\.?)\\s*"_s, QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression dateLabel(u"^.*:\\s*"_s);
+const QRegularExpression noLabel(u"^$"_s);
+
 bool isDoi(const QString& text)
 {
     return text.startsWith(u"10."_s) && text.indexOf(u'/') > 3;
@@ -163,23 +167,24 @@ QString ElementText(const DomSnapshot& page, int element)
 
 Citation IssueItemCitation(const DomSnapshot& page, int entry, int titleLink)
 {
-    static const QRegularExpression volumeLabel(u"^\\s*(?:vol(?:ume)?\\.?)\\s*"_s, QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression issueLabel(u"^\\s*(?:issue|no\\.?)\\s*"_s, QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression pagesLabel(u"^[\\s,]*(?:pp?\\.?)\\s+"_s, QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression none(u"^$"_s);
 
     Citation c;
     if (const int list = firstWithClass(page, entry, u"issue-item_loa"); list >= 0)
         c.Authors = authorsIn(page, list);
-    c.Journal = withoutLabel(textOfClass(page, entry, u"issue-item_jour-name"), none);
+    c.Journal = withoutLabel(textOfClass(page, entry, u"issue-item_jour-name"), noLabel);
     c.Volume = withoutLabel(textOfClass(page, entry, u"issue-item_vol-num"), volumeLabel);
     c.Issue = withoutLabel(textOfClass(page, entry, u"issue-item_issue-num"), issueLabel);
     c.Pages = withoutLabel(textOfClass(page, entry, u"issue-item_page-range"), pagesLabel);
-    c.PublicationDate = withoutLabel(textOfClass(page, entry, u"pub-date-value"), none);
+    c.PublicationDate = withoutLabel(textOfClass(page, entry, u"pub-date-value"), noLabel);
     c.Year = yearOf(c.PublicationDate);
     if (c.Year.isEmpty())
         c.Year = yearOf(textOfClass(page, entry, u"issue-item_year"));
-    c.ArticleType = withoutLabel(textOfClass(page, entry, u"issue-item_type"), none);
+    c.ArticleType = withoutLabel(textOfClass(page, entry, u"issue-item_type"), noLabel);
+    c.BookTitle = withoutLabel(textOfClass(page, entry, u"issue-item_book-title"), noLabel);
+    c.Series = withoutLabel(textOfClass(page, entry, u"issue-item_series"), noLabel);
+    c.Publisher = withoutLabel(textOfClass(page, entry, u"issue-item_publisher"), noLabel);
     c.OpenAccess = showsOpenAccess(page, entry);
     // The title link's DOI first: it is the one the record's address is built on.
     if (titleLink >= 0)
@@ -190,12 +195,19 @@ Citation IssueItemCitation(const DomSnapshot& page, int entry, int titleLink)
         if (isDoi(page.element(input)->Value.trimmed()))
             c.Doi = page.element(input)->Value.trimmed();
     }
+    c.BookChapter = IsBookSectionDoi(c.Doi) || c.ArticleType.contains(u"chapter"_s, Qt::CaseInsensitive);
+    // A list that mixes papers and chapters names a chapter's book where a
+    // paper's journal would stand.
+    if (c.BookChapter) {
+        if (c.BookTitle.isEmpty())
+            c.BookTitle = c.Journal;
+        c.Journal.clear();
+    }
     return c;
 }
 
 Citation BoxCitation(const DomSnapshot& page, int entry, const std::vector<int>& links)
 {
-    static const QRegularExpression dateLabel(u"^.*:\\s*"_s);
     static const QRegularExpression pagesLabel(u"^[\\s,]*(?:pp?\\.?)\\s+"_s, QRegularExpression::CaseInsensitiveOption);
 
     Citation c;
@@ -205,6 +217,10 @@ Citation BoxCitation(const DomSnapshot& page, int entry, const std::vector<int>&
     c.PublicationDate = withoutLabel(textOfClass(page, entry, u"epubdate"), dateLabel);
     c.Year = yearOf(c.PublicationDate);
     c.Pages = withoutLabel(textOfClass(page, entry, u"articlePageRange"), pagesLabel);
+    c.BookTitle = withoutLabel(textOfClass(page, entry, u"bookTitle"), noLabel);
+    c.Series = withoutLabel(textOfClass(page, entry, u"seriesTitle"), noLabel);
+    c.Volume = withoutLabel(textOfClass(page, entry, u"seriesVolume"), volumeLabel);
+    c.Publisher = withoutLabel(textOfClass(page, entry, u"publisherName"), noLabel);
     c.OpenAccess = showsOpenAccess(page, entry);
     for (const int input : page.getElementsByTagName(entry, u"INPUT"_s)) {
         if (isDoi(page.element(input)->Value.trimmed())) {
@@ -215,4 +231,39 @@ Citation BoxCitation(const DomSnapshot& page, int entry, const std::vector<int>&
     for (size_t i = 0; c.Doi.isEmpty() && i < links.size(); ++i)
         c.Doi = DoiFromAddress(page.element(links[i])->Href);
     return c;
+}
+
+bool IsBookSectionDoi(const QString& doi)
+{
+    static const QRegularExpression part(u"^10\\.\\d{4,9}/bk-\\d{4}-\\d+\\.[a-z]{2}\\d+$"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    return part.match(doi.trimmed()).hasMatch();
+}
+
+Citation BookOfPage(const DomSnapshot& page)
+{
+    Citation book;
+    int info = -1;
+    for (int i = 0; i < page.size() && info < 0; ++i) {
+        if (hasClass(*page.element(i), u"book-info"))
+            info = i;
+    }
+    if (info < 0)
+        return book;
+    book.BookTitle = withoutLabel(textOfClass(page, info, u"book-info_title"), noLabel);
+    book.Series = withoutLabel(textOfClass(page, info, u"book-info_series"), noLabel);
+    book.Volume = withoutLabel(textOfClass(page, info, u"book-info_vol-num"), volumeLabel);
+    book.Publisher = withoutLabel(textOfClass(page, info, u"book-info_publisher"), noLabel);
+    book.PublicationDate = withoutLabel(textOfClass(page, info, u"book-info_pub-date"), dateLabel);
+    book.Year = yearOf(book.PublicationDate);
+    return book;
+}
+
+void TakeBookDetails(Citation& chapter, const Citation& book)
+{
+    for (auto field : {&Citation::BookTitle, &Citation::Series, &Citation::Volume, &Citation::Publisher,
+                       &Citation::PublicationDate, &Citation::Year}) {
+        if ((chapter.*field).isEmpty())
+            chapter.*field = book.*field;
+    }
 }

@@ -9,6 +9,8 @@
 
 #include <QUrl>
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 using textrules::trimSpaces;
 
@@ -68,11 +70,78 @@ bool add(AnalysisList& list, const DomSnapshot& page, const QString& title, cons
     return true;
 }
 
+enum BoxKind { ArticleBoxes = 1, ChapterBoxes = 2 };
+
+// The book of a table of contents, read once per page and only for a page
+// that lists a chapter.
+class PageBook {
+public:
+    explicit PageBook(const DomSnapshot& page) : m_page(page) {}
+    const Citation& get()
+    {
+        if (!m_book)
+            m_book = BookOfPage(m_page);
+        return *m_book;
+    }
+
+private:
+    const DomSnapshot& m_page;
+    std::optional<Citation> m_book;
+};
+
+// Article and chapter boxes are one layout: a page may list both, and its
+// records keep the page's order.
+int parseBoxes(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list, int kinds)
+{
+    int found = 0;
+    PageBook book(page);
+    for (const int div : page.getElementsByTagName(u"DIV"_s)) {
+        const DomElement& box = *page.element(div);
+        const bool chapter = classEquals(box, u"articlebox chapterbox");
+        if (!chapter && !classEquals(box, u"articlebox"))
+            continue;
+        std::vector<int> links;
+        if ((kinds & (chapter ? ChapterBoxes : ArticleBoxes)) == 0 || !qualifiesAsBox(page, div, options, links)
+            || leftOutAsHidden(box, options))
+            continue;
+        const DomElement& first = *page.element(links.front());
+        const QString title = trimSpaces(first.InnerText);
+        QString address;
+        Citation meta = BoxCitation(page, div, links);
+        if (chapter) {
+            // A chapter box links the chapter's abstract; its PDF is the same address's pdf view.
+            QString href = trimSpaces(first.Href);
+            if (href.contains(u"/abs/"_s, Qt::CaseInsensitive))
+                address = fetchable(href.replace(u"/abs/"_s, u"/pdf/"_s, Qt::CaseInsensitive));
+            meta.BookChapter = true;
+            TakeBookDetails(meta, book.get());
+        } else {
+            // The first link is the title; the PDF link is one of the others.
+            for (size_t i = 1; i < links.size(); ++i) {
+                const DomElement& a = *page.element(links[i]);
+                if (trimSpaces(a.Title).toLower() == u"download the pdf full text"_s
+                    && trimSpaces(a.InnerText).toLower().startsWith(u"pdf"_s)) {
+                    address = fetchable(trimSpaces(a.Href));
+                    break;
+                }
+            }
+        }
+        if (add(list, page, title, address, u"pdf"_s, options, chapter ? u"ACSbook"_s : u"ACS"_s, meta))
+            ++found;
+    }
+    return found;
+}
+
+int parseAllBoxes(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list)
+{
+    return parseBoxes(page, options, list, ArticleBoxes | ChapterBoxes);
+}
+
 } // namespace
 
 int ExtractPage(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list)
 {
-    for (const auto layout : {ParseArticleBoxes, ParseChapterBoxes, ParseResultList}) {
+    for (const auto layout : {parseAllBoxes, ParseResultList}) {
         if (const int found = layout(page, options, list); found > 0)
             return found;
     }
@@ -82,49 +151,12 @@ int ExtractPage(const DomSnapshot& page, const ExtractionOptions& options, Analy
 
 int ParseArticleBoxes(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list)
 {
-    int found = 0;
-    for (const int div : page.getElementsByTagName(u"DIV"_s)) {
-        std::vector<int> links;
-        if (!classEquals(*page.element(div), u"articlebox") || !qualifiesAsBox(page, div, options, links)
-            || leftOutAsHidden(*page.element(div), options))
-            continue;
-        const QString title = trimSpaces(page.element(links.front())->InnerText);
-        QString address;
-        // The first link is the title; the PDF link is one of the others.
-        for (size_t i = 1; i < links.size(); ++i) {
-            const DomElement& a = *page.element(links[i]);
-            if (trimSpaces(a.Title).toLower() == u"download the pdf full text"_s
-                && trimSpaces(a.InnerText).toLower().startsWith(u"pdf"_s)) {
-                address = fetchable(trimSpaces(a.Href));
-                break;
-            }
-        }
-        if (add(list, page, title, address, u"pdf"_s, options, u"ACS"_s, BoxCitation(page, div, links)))
-            ++found;
-    }
-    return found;
+    return parseBoxes(page, options, list, ArticleBoxes);
 }
 
 int ParseChapterBoxes(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list)
 {
-    int found = 0;
-    for (const int div : page.getElementsByTagName(u"DIV"_s)) {
-        std::vector<int> links;
-        if (!classEquals(*page.element(div), u"articlebox chapterbox") || !qualifiesAsBox(page, div, options, links)
-            || leftOutAsHidden(*page.element(div), options))
-            continue;
-        const DomElement& first = *page.element(links.front());
-        const QString title = trimSpaces(first.InnerText);
-        QString href = trimSpaces(first.Href);
-        QString address;
-        if (href.contains(u"/abs/"_s, Qt::CaseInsensitive))
-            address = fetchable(href.replace(u"/abs/"_s, u"/pdf/"_s, Qt::CaseInsensitive));
-        Citation meta = BoxCitation(page, div, links);
-        meta.BookChapter = true;
-        if (add(list, page, title, address, u"pdf"_s, options, u"ACSbook"_s, meta))
-            ++found;
-    }
-    return found;
+    return parseBoxes(page, options, list, ChapterBoxes);
 }
 
 int ParseResultList(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list)
@@ -148,6 +180,7 @@ int ParseResultList(const DomSnapshot& page, const ExtractionOptions& options, A
         const QString type = address.right(4).toLower() == u".pdf"_s ? u"pdf"_s : u"htm"_s;
         Citation meta;
         meta.Doi = DoiFromAddress(address);
+        meta.BookChapter = IsBookSectionDoi(meta.Doi);
         if (add(list, page, title, address, type, options, u"ACS"_s, meta))
             ++found;
     }
@@ -186,6 +219,7 @@ QString origin(const QUrl& url)
 int ParseIssueItems(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list)
 {
     int found = 0;
+    PageBook book(page);
     for (int entry = 0; entry < page.size(); ++entry) {
         if (!classListContains(*page.element(entry), u"issue-item"))
             continue;
@@ -224,8 +258,10 @@ int ParseIssueItems(const DomSnapshot& page, const ExtractionOptions& options, A
         const bool pageIsWeb = pageUrl.scheme() == u"http"_s || pageUrl.scheme() == u"https"_s;
         const QString site = pageIsWeb ? origin(pageUrl) : origin(QUrl(link));
         const QString address = doi.isEmpty() ? QString() : site + u"/doi/pdf/"_s + doi;
-        if (add(list, page, trimSpaces(a.InnerText), address, u"pdf"_s, options, u"ACS"_s,
-                IssueItemCitation(page, entry, titleLink)))
+        Citation meta = IssueItemCitation(page, entry, titleLink);
+        if (meta.BookChapter)
+            TakeBookDetails(meta, book.get());
+        if (add(list, page, trimSpaces(a.InnerText), address, u"pdf"_s, options, u"ACS"_s, meta))
             ++found;
     }
     return found;

@@ -12,13 +12,16 @@ struct ExtractionOptions {
 };
 
 // Reads the article entries of a result page into the list, trying the page
-// layouts in order and stopping at the first that finds any. Returns how many
-// entries were found (an entry already listed counts, though it adds no row).
+// layouts in order and stopping at the first that finds any. A book's
+// chapters are entries as articles are, in every layout; on a book's table of
+// contents each chapter takes the book's details. Returns how many entries
+// were found (an entry already listed counts, though it adds no row).
 // An entry a reader cannot see (hidden, or without width or height) is never
 // taken: a person would not have chosen it.
 int ExtractPage(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list);
 
-// The layouts, oldest first.
+// The layouts, oldest first. Article and chapter boxes are read together by
+// ExtractPage, in the page's order; each of these reads one kind.
 int ParseArticleBoxes(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list);
 int ParseChapterBoxes(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list);
 int ParseResultList(const DomSnapshot& page, const ExtractionOptions& options, AnalysisList& list);

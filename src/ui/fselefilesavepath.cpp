@@ -3,6 +3,7 @@
 #include "controlnames.h"
 
 #include "core/programnames.h"
+#include "downloads/list/namepattern.h"
 #include "ui/platform/combodropwidth.h"
 
 #include <QComboBox>
@@ -50,7 +51,7 @@ void fSeleFileSavePath::buildControls()
     Option2->setChecked(true);
     Option3 = NamedControl<QRadioButton>(u"Option3"_s, u"自定义："_s);
     Text1 = NamedControl<QLineEdit>(u"Text1"_s);
-    Text1->setToolTip(u"可用字段：{title} {author} {authors} {year} {journal} {doi} {volume} {pages}"_s);
+    Text1->setToolTip(u"可用字段："_s + NamePatternFields().join(u' '));
     Text1->setMinimumWidth(Text1->fontMetrics().horizontalAdvance(u"{year} {author} {title}"_s) + 24);
     // Typing a pattern means naming by it.
     connect(Text1, &QLineEdit::textEdited, Option3, [this] { Option3->setChecked(true); });

@@ -42,6 +42,23 @@ CitedArticle bareArticle(const QString& title)
     return a;
 }
 
+// A chapter of a book in a series, with a journal name left over that a
+// chapter's citation must not show.
+CitedArticle chapterArticle()
+{
+    CitedArticle a = bareArticle(u"Ein Kapitel über Öle"_s);
+    a.Meta.BookChapter = true;
+    a.Meta.Authors = {u"Ann Lee"_s};
+    a.Meta.BookTitle = u"Book of Oils & {Fats}"_s;
+    a.Meta.Series = u"Symposium Series"_s;
+    a.Meta.Volume = u"1200"_s;
+    a.Meta.Publisher = u"Example Chemical Society"_s;
+    a.Meta.Journal = u"Not A Journal"_s;
+    a.Meta.Year = u"2015"_s;
+    a.Meta.Pages = u"1–20"_s;
+    return a;
+}
+
 TEST(Ris, ReadsBackEveryFieldOfAHardRecord)
 {
     const CitedArticle a = hardArticle();
@@ -69,9 +86,7 @@ TEST(Ris, ReadsBackEveryFieldOfAHardRecord)
 
 TEST(Ris, ChapterAndFileInUtf8)
 {
-    CitedArticle chapter = bareArticle(u"Ein Kapitel über Öle"_s);
-    chapter.Meta.BookChapter = true;
-    chapter.Meta.Journal = u"Book of Oils"_s;
+    const CitedArticle chapter = chapterArticle();
     const TempFolder folder;
     const QString path = folder.path() + u"/list.RIS"_s;
     ASSERT_EQ(CitationFormatOfFile(path), CitationFormat::Ris);
@@ -82,8 +97,15 @@ TEST(Ris, ChapterAndFileInUtf8)
     const std::optional<std::vector<RisRecord>> read = ReadRis(QString::fromUtf8(bytes));
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(bytes.contains("TI  - Ein Kapitel \xC3\xBC" "ber \xC3\x96le\r\n"));
-    EXPECT_EQ(read->front()[u"TY"_s], QStringList{u"CHAP"_s});
-    EXPECT_EQ(read->front()[u"T2"_s], QStringList{u"Book of Oils"_s});
+    const RisRecord& r = read->front();
+    EXPECT_EQ(r[u"TY"_s], QStringList{u"CHAP"_s});
+    EXPECT_EQ(r[u"T2"_s], QStringList{u"Book of Oils & {Fats}"_s});
+    EXPECT_EQ(r[u"T3"_s], QStringList{u"Symposium Series"_s});
+    EXPECT_EQ(r[u"VL"_s], QStringList{u"1200"_s});
+    EXPECT_EQ(r[u"PB"_s], QStringList{u"Example Chemical Society"_s});
+    EXPECT_EQ(r[u"SP"_s], QStringList{u"1"_s});
+    EXPECT_EQ(r[u"EP"_s], QStringList{u"20"_s});
+    EXPECT_FALSE(r.contains(u"JO"_s));
 }
 
 TEST(BibTex, ReadsBackEveryFieldOfAHardRecord)
@@ -105,6 +127,22 @@ TEST(BibTex, ReadsBackEveryFieldOfAHardRecord)
     EXPECT_EQ(e.Fields[u"url"_s], a.Url);
     EXPECT_EQ(read->back().Fields.keys(), (QStringList{u"title"_s, u"url"_s}));
     EXPECT_EQ(read->back().Key, u"anona"_s);
+}
+
+TEST(BibTex, AChapterIsAnIncollectionOfItsBook)
+{
+    const std::optional<std::vector<BibEntry>> read = ReadBibTex(BibTexText({chapterArticle()}));
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 1u);
+    const BibEntry& e = read->front();
+    EXPECT_EQ(e.Type, u"incollection"_s);
+    EXPECT_EQ(e.Key, u"lee2015a"_s);
+    EXPECT_EQ(e.Fields[u"booktitle"_s], u"Book of Oils & {Fats}"_s);
+    EXPECT_EQ(e.Fields[u"series"_s], u"Symposium Series"_s);
+    EXPECT_EQ(e.Fields[u"volume"_s], u"1200"_s);
+    EXPECT_EQ(e.Fields[u"publisher"_s], u"Example Chemical Society"_s);
+    EXPECT_EQ(e.Fields[u"pages"_s], u"1--20"_s);
+    EXPECT_FALSE(e.Fields.contains(u"journal"_s));
 }
 
 TEST(BibTex, KeysAreUniqueInOneFile)
@@ -137,7 +175,7 @@ TEST(BibTex, BibtoolReadsTheFile)
     ASSERT_FALSE(bibtool.isEmpty()) << "bibtool is installed by tools/setup";
     const TempFolder folder;
     const QString path = folder.path() + u"/list.bib"_s;
-    std::vector<CitedArticle> articles{hardArticle(), hardArticle(), bareArticle(u"Plain"_s)};
+    std::vector<CitedArticle> articles{hardArticle(), hardArticle(), bareArticle(u"Plain"_s), chapterArticle()};
     ASSERT_EQ(CitationFormatOfFile(path), CitationFormat::BibTex);
     ASSERT_TRUE(WriteCitationFile(path, articles, CitationFormat::BibTex));
     QProcess run;
@@ -150,6 +188,7 @@ TEST(BibTex, BibtoolReadsTheFile)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(out.readAll());
     EXPECT_EQ(text.count(u"@Article"_s, Qt::CaseInsensitive), 3);
+    EXPECT_EQ(text.count(u"@InCollection"_s, Qt::CaseInsensitive), 1);
     EXPECT_TRUE(text.contains(u"muller2024a"_s) && text.contains(u"muller2024b"_s)) << text.toStdString();
 }
 

@@ -106,8 +106,9 @@ TEST(ReferenceFile, ZoteroRisAfterAHeaderWithWrappedLinesAndAChapter)
                     cited({u"Kim, Hyunho"_s, u"Yaghi, Omar M."_s}, u"Science"_s, u"2017"_s, u"356"_s, u"6336"_s,
                           u"430-434"_s),
                     {u"https://www.science.org/doi/pdf/10.1126/science.aam8743"_s}));
-    Citation chapter = cited({u"Ley, Steven"_s}, u"Flow Chemistry"_s, u"2020"_s, {}, {}, u"e2020001"_s);
+    Citation chapter = cited({u"Ley, Steven"_s}, {}, u"2020"_s, {}, {}, u"e2020001"_s);
     chapter.BookChapter = true;
+    chapter.BookTitle = u"Flow Chemistry"_s;
     EXPECT_EQ(read.Entries[1], entry(u"Catalysis in Flow"_s, {}, {}, chapter));
 }
 
@@ -178,6 +179,41 @@ TEST(ReferenceFile, CslJsonAsAnArrayOrAsOneItem)
     EXPECT_EQ(one.Format, ReferenceFormat::CslJson);
     ASSERT_EQ(one.Entries.size(), 1u);
     EXPECT_EQ(one.Entries[0], entry(u"One"_s, u"10.1021/ja00001"_s, {}, {}));
+}
+
+// Every format names a chapter's book, series and publisher its own way;
+// each comes back in the same fields.
+TEST(ReferenceFile, ChaptersKeepTheirBookInEveryFormat)
+{
+    Citation expected = cited({u"Lee, Ann"_s}, {}, u"2011"_s, u"1071"_s, {}, u"75-90"_s);
+    expected.BookChapter = true;
+    expected.BookTitle = u"Green Chemistry in Practice"_s;
+    expected.Series = u"Symposium Series"_s;
+    expected.Publisher = u"Example Chemical Society"_s;
+    const struct {
+        const char* Label;
+        QString Text;
+    } cases[] = {
+        {"ris_t2_t3", u"TY  - CHAP\nTI  - Solvents\nAU  - Lee, Ann\nT2  - Green Chemistry in Practice\n"
+                      "T3  - Symposium Series\nVL  - 1071\nPB  - Example Chemical Society\nPY  - 2011\n"
+                      "SP  - 75\nEP  - 90\nDO  - 10.1021/bk-2011-1071.ch005\nER  - \n"_s},
+        {"ris_bt_of_older_writers", u"TY  - CHAP\nTI  - Solvents\nA1  - Lee, Ann\nBT  - Green Chemistry in Practice\n"
+                                    "T3  - Symposium Series\nVL  - 1071\nPB  - Example Chemical Society\n"
+                                    "Y1  - 2011///\nSP  - 75-90\nDO  - 10.1021/bk-2011-1071.ch005\nER  - \n"_s},
+        {"bibtex_incollection", u"@incollection{lee2011,\n  title = {Solvents},\n  author = {Lee, Ann},\n"
+                                "  booktitle = {Green Chemistry in Practice},\n  series = {Symposium Series},\n"
+                                "  volume = 1071,\n  publisher = {Example Chemical Society},\n  year = 2011,\n"
+                                "  pages = {75--90},\n  doi = {10.1021/bk-2011-1071.ch005}\n}\n"_s},
+        {"csl_chapter", uR"([{"type": "chapter", "title": "Solvents", "author": [{"family": "Lee", "given": "Ann"}],
+            "container-title": "Green Chemistry in Practice", "collection-title": "Symposium Series",
+            "collection-number": 1071, "publisher": "Example Chemical Society",
+            "issued": {"date-parts": [[2011]]}, "page": "75-90", "DOI": "10.1021/bk-2011-1071.ch005"}])"_s},
+    };
+    for (const auto& c : cases) {
+        const ReferenceFileReading read = readText(c.Text);
+        ASSERT_EQ(read.Entries.size(), 1u) << c.Label;
+        EXPECT_EQ(read.Entries[0], entry(u"Solvents"_s, u"10.1021/bk-2011-1071.ch005"_s, {}, expected)) << c.Label;
+    }
 }
 
 TEST(ReferenceFile, AnyOtherTextIsReadForItsDois)
@@ -271,15 +307,22 @@ TEST(ReferenceFile, TheProgramsOwnCitationFilesReadBack)
     Citation meta = cited({u"Jane Q. Smith"_s, u"Zoë Müller"_s}, u"J. Am. Chem. Soc."_s, u"2024"_s, u"146"_s, u"3"_s,
                           u"123-130"_s);
     meta.Doi = u"10.1021/jacs.4c00001"_s;
+    Citation chapter = cited({u"Ann Lee"_s}, {}, u"2015"_s, u"1200"_s, {}, u"1-20"_s);
+    chapter.Doi = u"10.1021/bk-2015-1200.ch001"_s;
+    chapter.BookChapter = true;
+    chapter.BookTitle = u"Sustainable {Process} Chemistry & Co"_s;
+    chapter.Series = u"Symposium Series"_s;
+    chapter.Publisher = u"Example Chemical Society"_s;
     const std::vector<CitedArticle> articles{
         {u"50% yield & {braces}: under_score #1 costs $5 ~ ^ \\ \"q\""_s,
          u"https://pubs.acs.org/doi/10.1021/jacs.4c00001"_s, meta},
+        {u"Green Solvents"_s, u"https://pubs.acs.org/doi/pdf/10.1021/bk-2015-1200.ch001"_s, chapter},
     };
-    const ReferenceEntry expected{articles[0].Title, meta.Doi, articles[0].Url, {}, meta};
+    const std::vector<ReferenceEntry> expected{{articles[0].Title, meta.Doi, articles[0].Url, {}, meta},
+                                               {articles[1].Title, chapter.Doi, articles[1].Url, {}, chapter}};
     for (const auto& [label, text] : {std::pair{"ris", RisText(articles)}, std::pair{"bibtex", BibTexText(articles)}}) {
         const ReferenceFileReading read = readText(text);
-        ASSERT_EQ(read.Entries.size(), 1u) << label;
-        EXPECT_EQ(read.Entries[0], expected) << label;
+        EXPECT_EQ(read.Entries, expected) << label;
     }
 }
 

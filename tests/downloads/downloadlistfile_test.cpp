@@ -44,6 +44,12 @@ DownloadList variedList()
             cited.Meta.Authors = {u"Zoë Müller"_s, u"李 华"_s};
             cited.Meta.Doi = u"10.1021/ja%1"_s.arg(i);
             cited.Meta.OpenAccess = i == 5;
+            if (i == 9) {
+                cited.Meta.BookChapter = true;
+                cited.Meta.BookTitle = u"Green Chemistry «in» Practice"_s;
+                cited.Meta.Series = u"Symposium Series"_s;
+                cited.Meta.Publisher = u"Example Chemical Society"_s;
+            }
         }
     }
     return list;

@@ -26,9 +26,22 @@ Citation fullCitation()
     return c;
 }
 
+Citation chapterCitation()
+{
+    Citation c;
+    c.BookChapter = true;
+    c.Authors = {u"Ann Lee"_s};
+    c.Year = u"2015"_s;
+    c.BookTitle = u"Process Chemistry: Green Solvents"_s;
+    c.Series = u"Symposium Series"_s;
+    c.Volume = u"1200"_s;
+    return c;
+}
+
 TEST(NamePattern, Table)
 {
     const Citation full = fullCitation();
+    const Citation chapter = chapterCitation();
     const Citation none;
     const struct {
         const char* Label;
@@ -49,9 +62,27 @@ TEST(NamePattern, Table)
         {"characters_a_name_cannot_hold", u"{title}"_s, u"a/b:c*?"_s, none, u"abc"_s},
         {"removed_characters_leave_no_double_spaces", u"{title} {year}"_s, u"a / b"_s, full, u"a b 2024"_s},
         {"nothing_at_all", u"{author} {year}"_s, u""_s, none, u""_s},
+        {"book_of_a_chapter", u"{book} - {title}"_s, u"Flow"_s, chapter, u"Process Chemistry Green Solvents - Flow"_s},
+        {"book_of_an_article_is_empty", u"{book} {journal} {title}"_s, u"Ring"_s, full, u"J. Ex. Chem. Ring"_s},
+        {"journal_of_a_chapter_is_empty", u"{journal} {book} {volume}"_s, u"t"_s, chapter,
+         u"Process Chemistry Green Solvents 1200"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NameFromPattern(c.Pattern, c.Title, c.Meta), c.Name) << c.Label;
+}
+
+// What the save dialog lists is what a pattern fills: no listed field stays
+// as typed for a record that has every field.
+TEST(NamePattern, EveryListedFieldIsFilled)
+{
+    Citation every = fullCitation();
+    every.BookTitle = chapterCitation().BookTitle;
+    const QStringList fields = NamePatternFields();
+    EXPECT_TRUE(fields.contains(u"{book}"_s));
+    for (const QString& field : fields) {
+        const QString name = NameFromPattern(field, u"Title"_s, every);
+        EXPECT_FALSE(name.isEmpty() || name.contains(u'{')) << field.toStdString() << " gave " << name.toStdString();
+    }
 }
 
 // A long title still fits the 8-bit limit of names, and the save step cuts the

@@ -2,6 +2,7 @@
 #include "search/analysistablemodel.h"
 
 #include "core/listfile.h"
+#include "core/listwriter.h"
 #include "support/recordingprompts.h"
 #include "support/tempfolder.h"
 
@@ -30,6 +31,10 @@ AnalysisList variedList()
     Citation chapter;
     chapter.BookChapter = true;
     chapter.Pages = u"1-20"_s;
+    chapter.BookTitle = u"Green Chemistry «in» Practice"_s;
+    chapter.Series = u"Symposium Series"_s;
+    chapter.Volume = u"1200"_s;
+    chapter.Publisher = u"Example Chemical Society"_s;
     list.AddAnalysisRecord(u"Catalysis «neu»"_s, u"https://pubs.example.org/doi/10.1021/jacs.3c01234"_s,
                            u"https://pubs.example.org/action/doSearch?q=x"_s, u"pdf"_s, u"/data/论文/"_s, u"ACS"_s,
                            full);
@@ -53,6 +58,40 @@ TEST(AnalysisListFile, EveryFieldAndTheCitationComeBack)
     const QByteArray bytes = analysislistfile::Encode(list);
     EXPECT_FALSE(analysislistfile::Decode(bytes.chopped(1)));
     EXPECT_FALSE(analysislistfile::Decode(bytes, analysislistfile::kFormat + 1));
+}
+
+// Lists kept before citations held a chapter's book: the same record, one
+// field after another, without the book's three texts.
+TEST(AnalysisListFile, AListOfTheFirstFormatStillReads)
+{
+    ListWriter out;
+    out.write(qint64{1});
+    for (const QString& text : {u"A chapter"_s, u"pdf"_s, QString(), u"/data/"_s, u"ACSbook"_s,
+                                u"https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.ch001"_s,
+                                u"https://pubs.example.org/toc"_s})
+        out.write(text);
+    out.write(true);
+    out.write(u"10.1021/bk-2015-1200.ch001"_s);
+    out.write(QStringList{u"Ann Lee"_s});
+    for (const QString& text : {QString(), u"2015"_s, u"1200"_s, QString(), u"1-20"_s, QString(), u"Chapter"_s})
+        out.write(text);
+    out.write(false);
+    out.write(true);
+    const QByteArray firstFormat = out.take();
+
+    const std::optional<AnalysisList> back = analysislistfile::Decode(firstFormat, 1);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->count(), 1);
+    const AnalysisRecord& r = *back->at(0);
+    EXPECT_EQ(r.Title, u"A chapter"_s);
+    EXPECT_EQ(r.PageUrl, u"https://pubs.example.org/toc"_s);
+    EXPECT_TRUE(r.Selected);
+    EXPECT_EQ(r.Meta.Authors, QStringList{u"Ann Lee"_s});
+    EXPECT_EQ(r.Meta.Pages, u"1-20"_s);
+    EXPECT_TRUE(r.Meta.BookChapter);
+    EXPECT_TRUE(r.Meta.BookTitle.isEmpty());
+    // Read as the newest format, the same bytes end before the book's fields.
+    EXPECT_FALSE(analysislistfile::Decode(firstFormat));
 }
 
 TEST(AnalysisListFile, AFileFromANewerProgramIsKeptAndTheListStartsEmpty)

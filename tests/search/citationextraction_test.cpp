@@ -69,12 +69,78 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CitationTest, ::testing::Values(
         u"10.1021/ja0001 |  |  |  |  |  |  |  |  | -"_s,
         u"10.1021/ja0002 |  |  |  |  |  |  |  |  | -"_s}},
     PageCase{"chapter_boxes", u"chapterbox.html"_s, {
-        u"10.1021/bk-2015-1200.ch001 |  |  |  |  |  |  |  |  | -"_s,
+        u"10.1021/bk-2015-1200.ch001 | Ann Lee |  |  | 1200 |  | 1–20 |  |  | -"_s,
         u"10.1021/bk-2015-1200.ch002 |  |  |  |  |  |  |  |  | -"_s}},
     PageCase{"result_list", u"resultlist.html"_s, {
         u" |  |  |  |  |  |  |  |  | -"_s,
         u"10.1021/ol0001 |  |  |  |  |  |  |  |  | -"_s,
         u"10.1021/ol0002 |  |  |  |  |  |  |  |  | -"_s}}));
+
+// "doi | chapter|- | book | series | volume | publisher | journal | year | date"
+QString shownBook(const Citation& c)
+{
+    return QStringList{c.Doi, c.BookChapter ? u"chapter"_s : u"-"_s, c.BookTitle, c.Series, c.Volume, c.Publisher,
+                       c.Journal, c.Year, c.PublicationDate}
+        .join(u" | "_s);
+}
+
+// What each layout shows of a chapter's book; a book's table of contents
+// shows it once, above the chapters, and an entry's own date stays its own.
+TEST(Citation, ChaptersAndTheirBooksPerLayout)
+{
+    const struct {
+        const char* Label;
+        QString File;
+        QStringList Citations;
+    } cases[] = {
+        {"chapter_boxes", u"chapterbox.html"_s, {
+            u"10.1021/bk-2015-1200.ch001 | chapter | Sustainable Process Chemistry | Symposium Series | 1200"
+            " | Example Chemical Society |  |  | "_s,
+            u"10.1021/bk-2015-1200.ch002 | chapter |  |  |  |  |  |  | "_s}},
+        {"issue_items_with_chapters", u"issueitems-chapters.html"_s, {
+            u"10.1021/jacs.4c01234 | - |  |  | 146 |  | Journal of the Example Chemical Society |  | "_s,
+            u"10.1021/bk-2011-1071.ch005 | chapter | Green Chemistry in Practice | Symposium Series | 1071"
+            " | Example Chemical Society |  | 2011 | October 4, 2011"_s,
+            u"10.1021/acsinfocus.7e4001 | chapter | Flow Chemistry in Focus |  |  |  |  |  | "_s}},
+        {"book_contents", u"booktoc.html"_s, {
+            u"10.1021/bk-2015-1200.pr001 | chapter | Sustainable Process Chemistry | Symposium Series | 1200"
+            " | Example Chemical Society |  | 2015 | November 5, 2015"_s,
+            u"10.1021/bk-2015-1200.ch001 | chapter | Sustainable Process Chemistry | Symposium Series | 1200"
+            " | Example Chemical Society |  | 2015 | November 5, 2015"_s,
+            u"10.1021/bk-2015-1200.ch002 | chapter | Sustainable Process Chemistry | Symposium Series | 1200"
+            " | Example Chemical Society |  | 2015 | December 1, 2015"_s}},
+        {"boxes_of_both_kinds", u"boxes-mixed.html"_s, {
+            u"10.1021/ja0001 | - |  |  |  |  |  |  | "_s,
+            u"10.1021/bk-2015-1200.ch004 | chapter |  |  |  |  |  |  | "_s,
+            u"10.1021/ja0002 | - |  |  |  |  |  |  | "_s}},
+        {"result_list", u"resultlist-chapters.html"_s, {
+            u"10.1021/ol0001 | - |  |  |  |  |  |  | "_s,
+            u"10.1021/bk-2015-1200.ch003 | chapter |  |  |  |  |  |  | "_s}},
+    };
+    for (const auto& c : cases) {
+        AnalysisList list;
+        ExtractPage(fixturePage(c.File), {false, QString()}, list);
+        QStringList got;
+        for (const AnalysisRecord& r : list.records())
+            got.append(shownBook(r.Meta));
+        EXPECT_EQ(got, c.Citations) << c.Label;
+    }
+}
+
+TEST(Citation, BookSectionDois)
+{
+    const struct {
+        QString Doi;
+        bool Part;
+    } cases[] = {
+        {u"10.1021/bk-2011-1071.ch005"_s, true},  {u"10.1021/BK-2015-1200.pr001"_s, true},
+        {u"10.1021/bk-2015-1200.ix001"_s, true},  {u"10.1021/bk-2011-1071"_s, false}, // the book itself
+        {u"10.1021/jacs.4c01234"_s, false},       {u"10.1021/bk-2011-1071.ch005/suppl"_s, false},
+        {u"x10.1021/bk-2011-1071.ch005"_s, false}, {u""_s, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsBookSectionDoi(c.Doi), c.Part) << c.Doi.toStdString();
+}
 
 TEST(Citation, ChaptersAreMarkedAsSuch)
 {

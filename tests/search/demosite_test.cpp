@@ -90,12 +90,14 @@ TEST_F(DemoSiteTest, EveryLayoutReadsThreePagesOfPapersTheSiteHas)
         int Pages;
         int Papers;
         QString Source;
+        QString Book = {}; // the book every record is a chapter of; "" for articles
     } cases[] = {
         {"current", u"/action/doSearch?AllField=catalysis"_s, 3, 9, u"ACS"_s},
         {"articlebox", u"/layouts/articlebox-1.html"_s, 3, 6, u"ACS"_s},
         {"chapterbox", u"/layouts/chapterbox-1.html"_s, 3, 6, u"ACSbook"_s},
         {"resultlist", u"/layouts/resultlist-1.html"_s, 3, 6, u"ACS"_s},
         {"issue", u"/toc/jdemo-4-1.html"_s, 1, 3, u"ACS"_s},
+        {"book", u"/doi/book/10.1021/bk-2015-1200"_s, 1, 6, u"ACS"_s, u"Sustainable Process Chemistry"_s},
     };
     for (const auto& c : cases) {
         AnalysisList list;
@@ -110,6 +112,7 @@ TEST_F(DemoSiteTest, EveryLayoutReadsThreePagesOfPapersTheSiteHas)
                 doi.chop(4);
             ASSERT_TRUE(site.papers().contains(doi)) << c.Label << " " << record.ArticleUrl.toStdString();
             EXPECT_EQ(site.papers().value(doi).Title, record.Title) << c.Label;
+            EXPECT_EQ(record.Meta.BookTitle, c.Book) << c.Label;
         }
     }
 }

@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(Pages, LayoutTest, ::testing::Values(
         u"Unticked & Second | https://pubs.example.org/doi/pdf/10.1021/ja0002 | pdf | ACS"_s}},
     LayoutCase{"article_boxes_only_checked", u"articlebox.html"_s, true, 1, {
         u"Total Synthesis of Vinigrol | https://pubs.example.org/doi/pdf/10.1021/ja0001 | pdf | ACS"_s}},
+    LayoutCase{"boxes_of_both_kinds_in_page_order", u"boxes-mixed.html"_s, false, 3, {
+        u"An article first | https://pubs.example.org/doi/pdf/10.1021/ja0001 | pdf | ACS"_s,
+        u"A chapter among the articles | https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.ch004 | pdf | ACSbook"_s,
+        u"An unticked article last | https://pubs.example.org/doi/pdf/10.1021/ja0002 | pdf | ACS"_s}},
+    LayoutCase{"boxes_of_both_kinds_only_checked", u"boxes-mixed.html"_s, true, 2, {
+        u"An article first | https://pubs.example.org/doi/pdf/10.1021/ja0001 | pdf | ACS"_s,
+        u"A chapter among the articles | https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.ch004 | pdf | ACSbook"_s}},
     LayoutCase{"chapter_boxes", u"chapterbox.html"_s, false, 2, {
         u"Chapter One | https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.ch001 | pdf | ACSbook"_s,
         u"Chapter Two (unticked) | https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.ch002 | pdf | ACSbook"_s}},
@@ -78,6 +85,19 @@ INSTANTIATE_TEST_SUITE_P(Pages, LayoutTest, ::testing::Values(
         u"Catalytic C\u2013H Activation\nin Water | https://pubs.example.org/doi/pdf/10.1021/jacs.4c00001 | pdf | ACS"_s,
         u"Plain DOI Link | https://pubs.example.org/doi/pdf/10.1021/jacs.4c00003+x | pdf | ACS"_s,
         u"Nested Entry | https://pubs.example.org/doi/pdf/10.1021/jacs.4c00004 | pdf | ACS"_s}},
+    LayoutCase{"result_list_with_a_chapter", u"resultlist-chapters.html"_s, false, 2, {
+        u"An article | https://pubs.example.org/doi/pdf/10.1021/ol0001.pdf | pdf | ACS"_s,
+        u"A chapter in the plain list | https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.ch003.pdf | pdf | ACS"_s}},
+    LayoutCase{"issue_items_with_chapters", u"issueitems-chapters.html"_s, false, 3, {
+        u"An Article Beside Them | https://pubs.example.org/doi/pdf/10.1021/jacs.4c01234 | pdf | ACS"_s,
+        u"Solvent Selection Guides | https://pubs.example.org/doi/pdf/10.1021/bk-2011-1071.ch005 | pdf | ACS"_s,
+        u"Known As A Chapter By Its Type | https://pubs.example.org/doi/pdf/10.1021/acsinfocus.7e4001 | pdf | ACS"_s}},
+    LayoutCase{"book_contents", u"booktoc.html"_s, false, 3, {
+        u"Preface | https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.pr001 | pdf | ACS"_s,
+        u"Green Solvents for Process Chemistry | https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.ch001 | pdf | ACS"_s,
+        u"Continuous Flow Hydrogenation at Scale | https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.ch002 | pdf | ACS"_s}},
+    LayoutCase{"book_contents_only_checked", u"booktoc.html"_s, true, 1, {
+        u"Green Solvents for Process Chemistry | https://pubs.example.org/doi/pdf/10.1021/bk-2015-1200.ch001 | pdf | ACS"_s}},
     LayoutCase{"declared_gb2312", u"gbk.html"_s, false, 1, {
         u"纳米材料的合成与表征 | https://pubs.example.org/doi/pdf/10.1021/cn0001.pdf | pdf | ACS"_s}},
     LayoutCase{"malformed", u"malformed.html"_s, false, 4, {
@@ -87,14 +107,17 @@ INSTANTIATE_TEST_SUITE_P(Pages, LayoutTest, ::testing::Values(
         u"Inner box | https://pubs.example.org/doi/pdf/10.1021/ma0004.pdf | pdf | ACS"_s}}),
     [](const auto& testInfo) { return std::string(testInfo.param.Label); });
 
-TEST(Extraction, ChaptersAreReadOnlyWhenNoArticleBoxQualifies)
+// Each box parser reads its own kind; the page gives both, in its own order
+// (checked by the layout table).
+TEST(Extraction, EachBoxParserReadsItsOwnKind)
 {
-    AnalysisList list;
-    ParseChapterBoxes(fixturePage(u"articlebox.html"_s), {}, list);
-    EXPECT_EQ(list.count(), 1); // the page has one, but ExtractPage never gets to it
-    AnalysisList viaPage;
-    ExtractPage(fixturePage(u"articlebox.html"_s), {}, viaPage);
-    EXPECT_TRUE(std::none_of(viaPage.records().begin(), viaPage.records().end(),
+    const DomSnapshot page = fixturePage(u"boxes-mixed.html"_s);
+    AnalysisList chapters;
+    EXPECT_EQ(ParseChapterBoxes(page, {}, chapters), 1);
+    EXPECT_EQ(chapters.at(0)->Source, u"ACSbook"_s);
+    AnalysisList articles;
+    EXPECT_EQ(ParseArticleBoxes(page, {}, articles), 2);
+    EXPECT_TRUE(std::none_of(articles.records().begin(), articles.records().end(),
                              [](const AnalysisRecord& r) { return r.Source == u"ACSbook"_s; }));
 }
 

@@ -118,6 +118,9 @@ std::optional<Route> DemoSite::answer(const TestHttpServer::Request& request)
         abstract.Body.replace("{{doi}}", doi.toHtmlEscaped().toUtf8());
         return abstract;
     }
+    // A book's table of contents, by the book's DOI.
+    if (path.startsWith(u"/doi/book/"_s))
+        return file(u"book/"_s + path.section(u'/', -1) + u".html"_s);
     if (path == u"/action/doSearch"_s) {
         const int page = std::clamp(query.queryItemValue(u"startPage"_s).toInt(), 0, 2);
         return file(u"search/results-"_s + QString::number(page + 1) + u".html"_s);

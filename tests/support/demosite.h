@@ -11,7 +11,8 @@
 // with a sign-in page. "/action/doLogin" signs in the account demo/demo,
 // "/action/ipLogin" signs in by the network address. One paper sits behind a
 // bot check that only a browser passes; one is larger than the program's
-// default size limit. The papers are made from the catalogue articles.tsv.
+// default size limit. The papers are made from the catalogue articles.tsv; a
+// book's table of contents ("/doi/book/<DOI>") is the page book/<name>.html.
 class DemoSite final {
 public:
     struct Paper {

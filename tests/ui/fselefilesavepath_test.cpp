@@ -146,6 +146,8 @@ TEST(SaveFolderDialog, NamingByAPatternIsChosenStoredAndShownAgain)
         auto* pattern = control<QLineEdit>(*dialog, u"Text1"_s);
         EXPECT_EQ(control<QRadioButton>(*dialog, u"Option3"_s)->text(), u"自定义："_s);
         EXPECT_EQ(pattern->text(), u"{year} {author} {title}"_s); // the default
+        // The fields the pattern takes are listed where it is typed, the book's among them.
+        EXPECT_TRUE(pattern->toolTip().contains(u"{journal} {book}"_s)) << pattern->toolTip().toStdString();
         EXPECT_TRUE(control<QRadioButton>(*dialog, u"Option2"_s)->isChecked());
         box(*dialog)->setEditText(folder);
         pattern->selectAll();

@@ -61,8 +61,9 @@ QByteArray Encode(const DownloadList& list)
 
 std::optional<DownloadList> Decode(const QByteArray& contents, quint32 format)
 {
-    if (format != kFormat)
+    if (format != 1 && format != kFormat)
         return std::nullopt;
+    const CitationLayout layout = format == 1 ? CitationLayout::WithoutBook : CitationLayout::WithBook;
     ListReader in(contents);
     const qint64 count = in.int64();
     // A count the contents cannot hold is damage; trusting it would reserve gigabytes.
@@ -83,7 +84,7 @@ std::optional<DownloadList> Decode(const QByteArray& contents, quint32 format)
             CitedArticle& article = t.Cited.emplace();
             article.Title = in.text();
             article.Url = in.text();
-            article.Meta = ReadCitation(in);
+            article.Meta = ReadCitation(in, layout);
         }
         if (!in.ok() || !isState(state) || !isOutcome(outcome))
             return std::nullopt;

@@ -13,7 +13,8 @@ class UserPrompts;
 // The download list kept between runs: every field of every task, in list order.
 namespace downloadlistfile {
 
-inline constexpr quint32 kFormat = 1;
+// 2: citations hold a chapter's book. Lists of format 1 still read.
+inline constexpr quint32 kFormat = 2;
 
 QByteArray Encode(const DownloadList& list);
 // The tasks in contents of that format; nullopt when they are damaged

@@ -20,6 +20,8 @@ QString fieldValue(const QString& name, const QString& title, const Citation& me
         return meta.Year;
     if (name == u"journal"_s)
         return meta.Journal;
+    if (name == u"book"_s)
+        return meta.BookTitle;
     if (name == u"doi"_s)
         return QString(meta.Doi).replace(u'/', u'_').replace(u'\\', u'_');
     if (name == u"volume"_s)
@@ -29,11 +31,26 @@ QString fieldValue(const QString& name, const QString& title, const Citation& me
     return {};
 }
 
+const QStringList& fieldNames()
+{
+    static const QStringList names{u"title"_s, u"author"_s, u"authors"_s, u"year"_s,  u"journal"_s,
+                                   u"book"_s,  u"doi"_s,    u"volume"_s,  u"pages"_s};
+    return names;
+}
+
 } // namespace
+
+QStringList NamePatternFields()
+{
+    QStringList fields;
+    for (const QString& name : fieldNames())
+        fields.append(u'{' + name + u'}');
+    return fields;
+}
 
 QString NameFromPattern(const QString& pattern, const QString& title, const Citation& meta)
 {
-    static const QRegularExpression token(u"\\{(title|author|authors|year|journal|doi|volume|pages)\\}"_s);
+    static const QRegularExpression token(u"\\{("_s + fieldNames().join(u'|') + u")\\}"_s);
     QString name;
     qsizetype from = 0;
     for (QRegularExpressionMatchIterator it = token.globalMatch(pattern); it.hasNext();) {

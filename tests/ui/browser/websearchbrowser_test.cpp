@@ -34,7 +34,7 @@ QString citationText(const Citation& c)
 {
     return QStringList{c.Doi, c.Authors.join(u"; "_s), c.Journal, c.Year, c.Volume, c.Issue, c.Pages,
                        c.PublicationDate, c.ArticleType, c.OpenAccess ? u"oa"_s : u"-"_s,
-                       c.BookChapter ? u"chapter"_s : u"-"_s}
+                       c.BookChapter ? u"chapter"_s : u"-"_s, c.BookTitle, c.Series, c.Publisher}
         .join(u" | "_s);
 }
 
@@ -53,9 +53,11 @@ TEST(WebSearchBrowser, SavedPagesGiveTheSameRecordsAsTheParser)
     BrowserPage page(SharedProfile());
     WebSearchBrowser browser(page);
 
-    const QString names[] = {u"articlebox"_s, u"articlebox-citations"_s, u"chapterbox"_s, u"equivalence"_s,
-                             u"gbk"_s, u"issueitems"_s, u"issueitems-citations"_s, u"malformed"_s,
-                             u"resultlist"_s};
+    const QString names[] = {u"articlebox"_s,          u"articlebox-citations"_s, u"booktoc"_s,
+                             u"boxes-mixed"_s,         u"chapterbox"_s,           u"equivalence"_s,
+                             u"gbk"_s,                 u"issueitems"_s,           u"issueitems-chapters"_s,
+                             u"issueitems-citations"_s, u"malformed"_s,           u"resultlist"_s,
+                             u"resultlist-chapters"_s};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray html = Fixture(u"pages/"_s + name + u".html"_s);
