@@ -66,7 +66,8 @@ QJsonObject recordJson(const AnalysisRecord& r)
         {u"authors"_s, QJsonArray::fromStringList(c.Authors)}, {u"journal"_s, c.Journal}, {u"year"_s, c.Year},
         {u"volume"_s, c.Volume}, {u"issue"_s, c.Issue}, {u"pages"_s, c.Pages},
         {u"publicationDate"_s, c.PublicationDate}, {u"articleType"_s, c.ArticleType},
-        {u"openAccess"_s, c.OpenAccess}, {u"bookChapter"_s, c.BookChapter}};
+        {u"openAccess"_s, c.OpenAccess}, {u"bookChapter"_s, c.BookChapter}, {u"bookTitle"_s, c.BookTitle},
+        {u"series"_s, c.Series}, {u"publisher"_s, c.Publisher}};
 }
 
 // One record per line, whatever the title holds.

@@ -100,6 +100,16 @@ TEST(ExtractCommand, CitationFormats)
     EXPECT_TRUE(records[0][u"openAccess"_s].toBool());
     EXPECT_EQ(records[2][u"journal"_s].toString(), u""_s);
 
+    // A chapter's record names its book.
+    const Outcome chapters = extract({u"--format"_s, u"json"_s, u"--url"_s, u"https://pubs.example.org/x"_s,
+                                      kPages + u"chapterbox.html"_s});
+    const QJsonObject chapter
+        = QJsonDocument::fromJson(chapters.Out.toUtf8()).object()[u"records"_s].toArray().first().toObject();
+    EXPECT_TRUE(chapter[u"bookChapter"_s].toBool());
+    EXPECT_EQ(chapter[u"bookTitle"_s].toString(), u"Sustainable Process Chemistry"_s);
+    EXPECT_EQ(chapter[u"series"_s].toString(), u"Symposium Series"_s);
+    EXPECT_EQ(chapter[u"publisher"_s].toString(), u"Example Chemical Society"_s);
+
     const Outcome bad = extract(site + QStringList{u"--format"_s, u"csv"_s, page});
     EXPECT_EQ(bad.Status, 2);
     EXPECT_TRUE(bad.Err.contains(u"unknown format"_s));
