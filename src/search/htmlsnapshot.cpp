@@ -373,13 +373,18 @@ QString DecodeHtml(const QByteArray& bytes)
 DomSnapshot SnapshotFromHtml(const QByteArray& html, const QString& documentUrl)
 {
     const QByteArray utf8 = DecodeHtml(html).toUtf8();
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), static_cast<size_t>(utf8.size()));
+    // The parser's error list is never read here, and a damaged page makes
+    // it grow with every tag, each error copying the open elements: the page
+    // then takes seconds. Recording none leaves the tree as it was.
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), static_cast<size_t>(utf8.size()));
     if (output == nullptr)
         return DomSnapshot(documentUrl, {});
     const QUrl documentAddress(documentUrl);
     const QUrl base = baseUrl(*output->root, documentAddress);
     Builder builder(base.isEmpty() ? documentAddress : base);
     builder.walk(*output->root);
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    gumbo_destroy_output(&options, output);
     return DomSnapshot(documentUrl, builder.take());
 }
