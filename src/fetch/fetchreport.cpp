@@ -1,8 +1,7 @@
 #include "fetchreport.h"
 
 #include "downloads/list/downloadtask.h"
-
-#include "core/doi.h"
+#include "downloads/list/papersbydoi.h"
 
 #include <cmath>
 
@@ -130,11 +129,8 @@ QString FinishedLine(const DownloadTask& task)
 QJsonObject FinishedJson(const DownloadTask& task)
 {
     const FetchResult result = ResultOf(task);
-    QString found = task.Cited ? task.Cited->Meta.Doi : QString();
-    if (found.isEmpty())
-        found = doi::OfAddress(task.Url, task.Url);
     QJsonObject object{{u"url"_s, task.Url},
-                       {u"doi"_s, found},
+                       {u"doi"_s, DoiOfTask(task)},
                        {u"result"_s, resultWord(result)},
                        {u"file"_s, whatOf(task, result) == task.Url ? QString() : TaskFilePath(task)}};
     if (result == FetchResult::Fetched)

@@ -1,32 +1,26 @@
 #include "papersbydoi.h"
 
 #include "downloadtask.h"
-#include "taskoutcome.h"
+#include "savenaming.h"
 
 #include "core/doi.h"
+#include "core/referencefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The DOI a citation file names: its first "DO  - " line.
+// The DOI a citation file names, read as an import reads it.
 QString doiInCitation(const QString& path)
 {
-    QFile file(path);
     // A citation is a few hundred bytes; a large file of that name is no citation.
-    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
+    if (QFileInfo(path).size() > 64 * 1024)
         return {};
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("DO  - ")) {
-            const QStringList found = doi::FindAll(QString::fromUtf8(line.mid(6)).trimmed());
-            return found.isEmpty() ? QString() : found.first();
-        }
-    }
-    return {};
+    const ReferenceFileReading reading = ReadReferenceFileAt(path);
+    return reading.Entries.empty() ? QString() : reading.Entries.front().Doi;
 }
 
 // The paper beside a citation: a file of the same name with another type.
@@ -82,10 +76,6 @@ bool CheckPaperByDoi(DownloadTask& task, PapersByDoi& papers)
     const QFileInfo there(paper);
     task.Name = there.completeBaseName();
     task.Type = there.suffix();
-    const qint64 length = there.size();
-    SetTaskSize(task, length);
-    task.ReceivedBytes = length;
-    task.Received = QString::number(length);
-    SetTaskOutcome(task, TaskOutcome::AlreadyThere);
+    MarkAlreadyThere(task, paper);
     return false;
 }

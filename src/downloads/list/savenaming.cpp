@@ -123,12 +123,17 @@ bool CheckExistingFile(DownloadTask& task, DuplicatePolicy policy)
     const QString path = TargetFilePath(task.Folder, task.Name, task.Type);
     if (policy != DuplicatePolicy::Skip || !FileExists(path))
         return true;
+    MarkAlreadyThere(task, path);
+    return false;
+}
+
+void MarkAlreadyThere(DownloadTask& task, const QString& path)
+{
     const qint64 length = QFileInfo(path).size();
     SetTaskSize(task, length);
     task.ReceivedBytes = length;
     task.Received = QString::number(length);
     SetTaskOutcome(task, TaskOutcome::AlreadyThere);
-    return false;
 }
 
 SavePath MakeSavePath(const QString& folder, const QString& name, const QString& type, DuplicatePolicy policy,

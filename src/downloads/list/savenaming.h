@@ -40,6 +40,8 @@ QString TargetFilePath(const QString& folder, const QString& name, const QString
 
 // False when the task must not start: its file exists under "跳过", so the task
 // is marked Completed with the file's length and "已存在，跳过".
+// The task ends as "已存在，跳过" with the size of the file at path.
+void MarkAlreadyThere(DownloadTask& task, const QString& path);
 bool CheckExistingFile(DownloadTask& task, DuplicatePolicy policy);
 
 struct SavePath {
