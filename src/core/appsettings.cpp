@@ -70,6 +70,26 @@ void AppSettings::setCitationBesideFile(bool on)
     SaveSetting(kGeneral, u"保存文献引用文件"_s, on ? u"1"_s : u"0"_s);
 }
 
+bool AppSettings::supportingFiles() const
+{
+    return readInt(kGeneral, u"同时下载支持信息文件"_s, 0) != 0;
+}
+
+void AppSettings::setSupportingFiles(bool on)
+{
+    SaveSetting(kGeneral, u"同时下载支持信息文件"_s, on ? u"1"_s : u"0"_s);
+}
+
+bool AppSettings::supportingInSubFolder() const
+{
+    return readInt(kGeneral, u"支持信息放在子文件夹"_s, 0) != 0;
+}
+
+void AppSettings::setSupportingInSubFolder(bool on)
+{
+    SaveSetting(kGeneral, u"支持信息放在子文件夹"_s, on ? u"1"_s : u"0"_s);
+}
+
 int AppSettings::threadPosition() const
 {
     const int position = readInt(kDownload, u"线程"_s, 2);

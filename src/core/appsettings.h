@@ -27,6 +27,12 @@ public:
     void setBrowserFallback(bool on);
     bool citationBesideFile() const; // a .ris file beside every completed paper; off unless chosen
     void setCitationBesideFile(bool on);
+    // Each paper that arrives brings the supporting files its page links
+    // (off unless chosen), beside it or in a folder named after it.
+    bool supportingFiles() const;
+    void setSupportingFiles(bool on);
+    bool supportingInSubFolder() const;
+    void setSupportingInSubFolder(bool on);
     int threadPosition() const; // zero-based position in the list "1".."6"
     void setThreadPosition(int position);
     QString duplicatePolicy() const; // "跳过", "覆盖" or "重命名"

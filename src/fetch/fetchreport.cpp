@@ -76,6 +76,7 @@ FetchResult ResultOf(const DownloadTask& task)
         return FetchResult::Failed;
     case TaskOutcome::None:
     case TaskOutcome::WaitingForHost:
+    case TaskOutcome::NoSupportingFiles: // an article's page, no file of its own
         break;
     }
     return task.State == TaskState::Failed ? FetchResult::Failed : FetchResult::NotStarted;

@@ -1,6 +1,7 @@
 #include "supportingfiles.h"
 
 #include "domsnapshot.h"
+#include "htmlsnapshot.h"
 #include "visibility.h"
 
 #include "core/doi.h"
@@ -72,4 +73,42 @@ std::vector<SupportingFile> FindSupportingFiles(const DomSnapshot& page, const Q
         files.push_back({url.toString(QUrl::FullyEncoded), path->FileName, SupportingFileType(path->FileName)});
     }
     return files;
+}
+
+namespace {
+
+// A password field a reader can see.
+bool asksForPassword(const DomSnapshot& page)
+{
+    for (const int i : page.getElementsByTagName(u"INPUT"_s)) {
+        const DomElement& input = *page.element(i);
+        if (input.Type == u"password"_s && SeenByReader(input))
+            return true;
+    }
+    return false;
+}
+
+// A link to the article itself (its PDF, its abstract, its full text): only
+// the article's own page has one. A page with a sign-in box in its header is
+// still the article's page.
+bool linksTheArticle(const DomSnapshot& page, const QString& doiKey)
+{
+    for (const int a : page.getElementsByTagName(u"A"_s)) {
+        const QString named = doi::OfAddress(page.element(a)->Href, page.url());
+        if (!named.isEmpty() && doi::Key(named) == doiKey)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ArticlePageReading ReadArticlePage(const QByteArray& html, const QString& pageUrl, const QString& articleDoi)
+{
+    const DomSnapshot page = SnapshotFromHtml(html, pageUrl);
+    ArticlePageReading reading;
+    reading.Files = FindSupportingFiles(page, articleDoi);
+    reading.SignInPage = reading.Files.empty() && asksForPassword(page)
+        && !linksTheArticle(page, doi::Key(articleDoi.trimmed()));
+    return reading;
 }

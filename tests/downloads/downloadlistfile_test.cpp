@@ -44,6 +44,11 @@ DownloadList variedList()
             cited.Meta.Authors = {u"Zoë Müller"_s, u"李 华"_s};
             cited.Meta.Doi = u"10.1021/ja%1"_s.arg(i);
             cited.Meta.OpenAccess = i == 5;
+            // An article's page and a supporting file keep their article.
+            if (i == 5 || i == 13) {
+                task.Kind = i == 5 ? TaskKind::ArticlePage : TaskKind::SupportingFile;
+                task.ArticleName = u"苯环 «Ring» 1"_s;
+            }
             if (i == 9) {
                 cited.Meta.BookChapter = true;
                 cited.Meta.BookTitle = u"Green Chemistry «in» Practice"_s;
@@ -96,8 +101,16 @@ TEST(DownloadListFile, DamagedContentsAreRefusedWhole)
         one.AddTask(u"u"_s, u"n"_s, {}, {}, {});
         return one;
     }());
-    // After the state: the selection flag, two 8-byte counts, the outcome and the citation flag.
-    badState[badState.size() - 1 - 4 - 8 - 8 - 1 - 4] = 9;
+    // After the state: the selection flag, two 8-byte counts, the outcome,
+    // the citation flag, the kind and the article's name (an empty text).
+    const qsizetype kindAt = badState.size() - 4 - 4;
+    badState[kindAt - 1 - 4 - 8 - 8 - 1 - 4] = 9;
+    QByteArray badKind = downloadlistfile::Encode([] {
+        DownloadList one;
+        one.AddTask(u"u"_s, u"n"_s, {}, {}, {});
+        return one;
+    }());
+    badKind[kindAt] = 7;
     QByteArray twice = downloadlistfile::Encode([] {
         DownloadList two;
         two.AddTask(u"a"_s, u"n"_s, {}, {}, {});
@@ -109,11 +122,25 @@ TEST(DownloadListFile, DamagedContentsAreRefusedWhole)
     EXPECT_FALSE(downloadlistfile::Decode(good.chopped(3)));
     EXPECT_FALSE(downloadlistfile::Decode(good + "x"));
     EXPECT_FALSE(downloadlistfile::Decode(badState));
+    EXPECT_FALSE(downloadlistfile::Decode(badKind));
     EXPECT_FALSE(downloadlistfile::Decode(twice));
     EXPECT_FALSE(downloadlistfile::Decode(good, downloadlistfile::kFormat + 1));
     QByteArray hugeCount = good;
     hugeCount.replace(0, 8, QByteArray(8, '\x7f'));
     EXPECT_FALSE(downloadlistfile::Decode(hugeCount));
+}
+
+TEST(DownloadListFile, ListsKeptBeforeTaskKindsReadAsPapers)
+{
+    DownloadList one;
+    one.AddTask(u"https://pubs.example.org/doi/pdf/10.1021/ja1"_s, u"n"_s, u"pdf"_s, u"/tmp/"_s, {});
+    // Format 2 ended each task after its citation: no kind, no article.
+    const QByteArray format2 = downloadlistfile::Encode(one).chopped(4 + 4);
+    const std::optional<DownloadList> back = downloadlistfile::Decode(format2, 2);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back->TaskAt(1), *one.TaskAt(1));
+    EXPECT_EQ(back->TaskAt(1)->Kind, TaskKind::Paper);
+    EXPECT_FALSE(downloadlistfile::Decode(downloadlistfile::Encode(one), 2)) << "format 3 contents read as 2";
 }
 
 TEST(DownloadListFile, RestoreFillsTheModelInOneResetOrStartsEmptyWithTheFileKept)

@@ -10,6 +10,8 @@
 #include "core/programvalues.h"
 #include "core/textfunctions.h"
 
+#include <QTemporaryDir>
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -161,14 +163,20 @@ int DownloadScheduler::findStartableTask(bool ensureFolders)
             task.Folder = EnsureFolder(task.Folder, m_prompts);
         task.Folder = WithTrailingSeparator(task.Folder);
         m_leftovers.beforeFirstStartIn(task.Folder);
+        // An article's page is read into a file of the run's own: no name
+        // of the user's folder, no policy.
+        if (task.Kind == TaskKind::ArticlePage)
+            return p;
         // Another task's body on its way to the same name: this one waits
         // for its end, then skips, overwrites or numbers as the policy says.
         if (m_switches.Policy != DuplicatePolicy::Rename
             && m_slots.bodyOnItsWayTo(TargetFilePath(task.Folder, task.Name, task.Type)))
             continue;
-        // Under "跳过" a paper that is there under another name is known by its DOI.
+        // Under "跳过" a paper that is there under another name is known by
+        // its DOI; a supporting file carries its article's DOI, not its own.
         if (CheckExistingFile(task, m_switches.Policy)
-            && (m_switches.Policy != DuplicatePolicy::Skip || CheckPaperByDoi(task, m_papersByDoi)))
+            && (m_switches.Policy != DuplicatePolicy::Skip || task.Kind != TaskKind::Paper
+                || CheckPaperByDoi(task, m_papersByDoi)))
             return p;
         m_model.taskChanged(p); // skipped as already there
     }
@@ -217,9 +225,8 @@ void DownloadScheduler::startTasks()
         if (position == 0)
             continue;
         DownloadTask& task = *list.TaskAt(position);
-        const SavePath target = ChooseSaveTarget(task, m_switches.Policy, SaveMoment::AtStart, nameTaken());
-        task.Name = target.Name;
-        StartSlotTask(slot, position, task.Url, target.Path);
+        const QString path = chooseSavePath(task, SaveMoment::AtStart);
+        StartSlotTask(slot, position, task.Url, path);
     }
 }
 
@@ -311,6 +318,15 @@ void DownloadScheduler::unloadSlot(int slot)
     raw->Cancel();
     // Deleted from the event loop: this may run inside one of its own signals.
     raw->deleteLater();
+}
+
+QString DownloadScheduler::chooseSavePath(DownloadTask& task, SaveMoment moment)
+{
+    if (task.Kind == TaskKind::ArticlePage)
+        return articlePagePath(task);
+    const SavePath target = ChooseSaveTarget(task, m_switches.Policy, moment, nameTaken());
+    task.Name = target.Name;
+    return target.Path;
 }
 
 NameTaken DownloadScheduler::nameTaken() const

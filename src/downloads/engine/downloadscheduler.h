@@ -8,6 +8,7 @@
 #include "downloads/list/downloadactivity.h"
 #include "downloads/list/papersbydoi.h"
 #include "downloads/list/savenaming.h"
+#include "downloads/list/supportingtasks.h"
 #include "downloads/list/taskoutcome.h"
 
 #include "core/leftoverfiles.h"
@@ -19,8 +20,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class AutoLogin;
+class QTemporaryDir;
 class DownloadTableModel;
 class SoundPlayer;
 class Transfer;
@@ -46,6 +49,12 @@ class DownloadScheduler final : public QObject, public DownloadActivity {
 public:
     static constexpr int kMaxSlots = TransferSlots::kCount;
 
+    // Reads an article's page (its HTML as it arrived, its address, the
+    // article's DOI): the supporting files it links, or that a sign-in form
+    // came instead. The engine leaves pages to whoever understands them.
+    using ArticlePageReader =
+        std::function<ArticlePageReading(const QByteArray& html, const QString& pageUrl, const QString& doi)>;
+
     // parallel makes the transfers of the parallel method; the single-transfer
     // method's come from setSingleTransferFactory. Messages go through prompts:
     // give it prompts that never block inside a tick (QueuedPrompts).
@@ -57,6 +66,8 @@ public:
     const SchedulerSwitches& switches() const { return m_switches; }
     void setAutoLogin(AutoLogin* login) { m_login = login; }
     void setSingleTransferFactory(TransferFactory* factory) { m_single = factory; }
+    // Without a reader an article's page gives no supporting file.
+    void setArticlePageReader(ArticlePageReader reader) { m_pageReader = std::move(reader); }
     // The date and time a "Retry-After" date is read against; the real one
     // unless a test drives it.
     void setUtcClock(std::function<QDateTime()> utcNow) { m_hosts.setUtcClock(std::move(utcNow)); }
@@ -142,6 +153,10 @@ private:
     void unloadSlot(int slot);
     // A name is taken by a file, or by a body on its way to it.
     NameTaken nameTaken() const;
+    // Where the task's body goes: for a paper or a supporting file the
+    // target its name, folder and the duplicate policy give (the task takes
+    // the name chosen), for an article's page a file of the run's own.
+    QString chooseSavePath(DownloadTask& task, SaveMoment moment);
     // The steps every ended transfer takes: status text, sounds, the automatic
     // login, the finish time and (with no interval) the next start.
     void finishTransferSteps(int position);
@@ -176,6 +191,16 @@ private:
     // here when empty).
     void startBrowserRetry(int slot, int position, QString path, bool single);
 
+    // Supporting files (downloadschedulersupporting.cpp).
+    // A paper arrived whole: its article's page is asked for, when the
+    // options want its supporting files.
+    void askForSupportingFiles(const DownloadTask& paper);
+    // The article's page at position arrived (whole or not): its row becomes
+    // the files it links, or says there are none, or stays a web page result
+    // that calls the sign-in.
+    void readArticlePage(int position, bool whole);
+    QString articlePagePath(const DownloadTask& page);
+
     // The housekeeping tick (downloadschedulerhousekeeping.cpp).
     // Set while a transfer is loaded, cleared once the scheduler is off.
     void updateBusyFlag();
@@ -194,6 +219,8 @@ private:
     HostTurns m_hosts;
     LeftoverSweep m_leftovers;
     PapersByDoi m_papersByDoi; // of the folders looked at in this run
+    ArticlePageReader m_pageReader;
+    std::unique_ptr<QTemporaryDir> m_pageFolder; // the article pages' bodies, made on first use
 
     SchedulerSwitches m_switches;
     TransferSlots m_slots;

@@ -43,9 +43,7 @@ void DownloadScheduler::onHeaders(int slot, const TransferHeaders& headers)
     task->Folder = WithTrailingSeparator(EnsureFolder(task->Folder, m_prompts));
     if (!ext.isEmpty() && !ext.contains(u'/'))
         task->Type = ext;
-    const SavePath target = ChooseSaveTarget(*task, m_switches.Policy, SaveMoment::AtHeaders, nameTaken());
-    const QString path = target.Path;
-    task->Name = target.Name;
+    const QString path = chooseSavePath(*task, SaveMoment::AtHeaders);
     if (FileExists(path))
         QFile::remove(path);
     if (FileExists(path)) {
@@ -101,16 +99,24 @@ void DownloadScheduler::onComplete(int slot, qint64 bytesRead, qint64 bytesMax)
     // Whole when every announced byte arrived, as the last counts say.
     const bool whole = task->SizeBytes > 0 && task->ReceivedBytes == task->SizeBytes;
     SetTaskOutcome(*task, whole ? TaskOutcome::Completed : TaskOutcome::Failed);
+    if (task->Kind == TaskKind::ArticlePage) {
+        readArticlePage(position, whole);
+        finishTransferSteps(position);
+        return;
+    }
     // The transfer saw the body pass; without its sample the file is read.
     if (sample.Length >= 0)
         CorrectTaskFileType(*task, DetectFileTypeFromSample(sample.Head, sample.Tail, sample.Length));
     else
         CorrectTaskFileType(*task);
     // A reference manager then finds the paper's citation beside it; a failed
-    // write costs the paper nothing.
-    if (whole && m_values.CitationBesideFile)
+    // write costs the paper nothing. A supporting file has no citation of its own.
+    const bool paperArrived = whole && task->Kind == TaskKind::Paper && !IsWebPageResult(*task);
+    if (paperArrived && m_values.CitationBesideFile)
         WriteCitationBesideFile(*task);
     m_model.taskChanged(position);
+    if (paperArrived)
+        askForSupportingFiles(*task);
     finishTransferSteps(position);
 }
 

@@ -50,9 +50,7 @@ void DownloadScheduler::startBrowserRetry(int slot, int position, QString path, 
         // The single-transfer method names the file at the headers; the
         // browser is given it at the start.
         task->Folder = WithTrailingSeparator(EnsureFolder(task->Folder, m_prompts));
-        const SavePath target = ChooseSaveTarget(*task, m_switches.Policy, SaveMoment::AtStart, nameTaken());
-        task->Name = target.Name;
-        path = target.Path;
+        path = chooseSavePath(*task, SaveMoment::AtStart);
     }
     if (!loadSlot(slot, position, m_browserRetry, single)) {
         finishTransferSteps(position);

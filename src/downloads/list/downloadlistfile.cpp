@@ -33,6 +33,11 @@ bool isOutcome(qint32 value)
     return value >= static_cast<qint32>(TaskOutcome::None) && value <= static_cast<qint32>(kLastTaskOutcome);
 }
 
+bool isKind(qint32 value)
+{
+    return value >= static_cast<qint32>(TaskKind::Paper) && value <= static_cast<qint32>(kLastTaskKind);
+}
+
 } // namespace
 
 QByteArray Encode(const DownloadList& list)
@@ -55,13 +60,15 @@ QByteArray Encode(const DownloadList& list)
             out.write(t.Cited->Url);
             WriteCitation(out, t.Cited->Meta);
         }
+        out.write(static_cast<qint32>(t.Kind));
+        out.write(t.ArticleName);
     }
     return out.take();
 }
 
 std::optional<DownloadList> Decode(const QByteArray& contents, quint32 format)
 {
-    if (format != 1 && format != kFormat)
+    if (format < 1 || format > kFormat)
         return std::nullopt;
     const CitationLayout layout = format == 1 ? CitationLayout::WithoutBook : CitationLayout::WithBook;
     ListReader in(contents);
@@ -86,8 +93,14 @@ std::optional<DownloadList> Decode(const QByteArray& contents, quint32 format)
             article.Url = in.text();
             article.Meta = ReadCitation(in, layout);
         }
-        if (!in.ok() || !isState(state) || !isOutcome(outcome))
+        qint32 kind = static_cast<qint32>(TaskKind::Paper);
+        if (format >= 3) {
+            kind = in.int32();
+            t.ArticleName = in.text();
+        }
+        if (!in.ok() || !isState(state) || !isOutcome(outcome) || !isKind(kind))
             return std::nullopt;
+        t.Kind = static_cast<TaskKind>(kind);
         t.State = static_cast<TaskState>(state);
         if (t.State == TaskState::Downloading)
             t.State = TaskState::Waiting;

@@ -13,8 +13,9 @@ class UserPrompts;
 // The download list kept between runs: every field of every task, in list order.
 namespace downloadlistfile {
 
-// 2: citations hold a chapter's book. Lists of format 1 still read.
-inline constexpr quint32 kFormat = 2;
+// 2: citations hold a chapter's book. 3: a task's kind and its article.
+// Lists of formats 1 and 2 still read.
+inline constexpr quint32 kFormat = 3;
 
 QByteArray Encode(const DownloadList& list);
 // The tasks in contents of that format; nullopt when they are damaged

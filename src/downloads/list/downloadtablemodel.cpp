@@ -1,5 +1,9 @@
 #include "downloadtablemodel.h"
 
+#include "supportingtasks.h"
+
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 DownloadTableModel::DownloadTableModel(DownloadList& list, QObject* parent)
@@ -30,7 +34,7 @@ QVariant DownloadTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
-        case Name: return task.Name;
+        case Name: return TaskNameToolTip(task);
         case Type: return task.Type;
         case Size: return task.Size;
         case Received: return task.Received;
@@ -99,6 +103,39 @@ bool DownloadTableModel::AddTask(const QString& url, const QString& name, const 
     m_list.AddTask(url, name, type, folder, referer);
     endInsertRows();
     return true;
+}
+
+int DownloadTableModel::replaceTask(int position, std::vector<DownloadTask> tasks)
+{
+    if (m_list.TaskAt(position) == nullptr)
+        return 0;
+    std::vector<DownloadTask> rest;
+    bool replaced = false;
+    for (DownloadTask& task : tasks) {
+        if (m_list.positionOfUrl(task.Url) != 0)
+            continue;
+        if (!replaced) {
+            m_list.setUrl(position, task.Url);
+            *m_list.TaskAt(position) = std::move(task);
+            replaced = true;
+            taskChanged(position);
+            continue;
+        }
+        // Two files of one page at one address count once.
+        if (std::any_of(rest.begin(), rest.end(), [&](const DownloadTask& t) { return t.Url == task.Url; }))
+            continue;
+        rest.push_back(std::move(task));
+    }
+    if (rest.empty())
+        return replaced ? 1 : 0;
+    const int first = m_list.count();
+    beginInsertRows({}, first, first + static_cast<int>(rest.size()) - 1);
+    for (DownloadTask& task : rest) {
+        m_list.AddTask(task.Url, task.Name, task.Type, task.Folder, task.Referer);
+        *m_list.TaskAt(m_list.count()) = std::move(task);
+    }
+    endInsertRows();
+    return 1 + static_cast<int>(rest.size());
 }
 
 void DownloadTableModel::changeAll(const std::function<void(DownloadList&)>& change)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 // The download list as the window's table: one row per task, seven columns,
 // no second copy of the tasks. Every change to the list goes through here so
@@ -45,6 +46,12 @@ public:
     // Adds one task as one inserted row; false for a duplicate address.
     bool AddTask(const QString& url, const QString& name, const QString& type, const QString& folder,
                  const QString& referer);
+
+    // The task at position gives way to others: the first of them not listed
+    // yet takes its row, so no row moves under the transfers that run, and
+    // the rest come at the end as inserted rows. Addresses already listed
+    // are passed over. How many of the tasks are listed now.
+    int replaceTask(int position, std::vector<DownloadTask> tasks);
 
     // Runs a change that may add, remove or reorder any tasks, as one reset.
     void changeAll(const std::function<void(DownloadList&)>& change);

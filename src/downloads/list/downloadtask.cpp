@@ -39,6 +39,7 @@ QString OutcomeProgressText(TaskOutcome outcome)
     case TaskOutcome::SlowDownRepeated: return QString::fromUtf16(outcometexts::kSlowDownRepeated);
     case TaskOutcome::SlowDownTooLong: return QString::fromUtf16(outcometexts::kSlowDownTooLong);
     case TaskOutcome::Refused: return QString::fromUtf16(outcometexts::kRefused);
+    case TaskOutcome::NoSupportingFiles: return QString::fromUtf16(outcometexts::kNoSupportingFiles);
     case TaskOutcome::None:
     case TaskOutcome::WaitingForHost:
     case TaskOutcome::Completed:
@@ -82,6 +83,7 @@ void SetTaskOutcome(DownloadTask& task, TaskOutcome outcome)
     case TaskOutcome::WaitingForHost: task.State = TaskState::Waiting; return;
     case TaskOutcome::Completed:
     case TaskOutcome::TooLarge:
+    case TaskOutcome::NoSupportingFiles:
     case TaskOutcome::AlreadyThere: task.State = TaskState::Completed; break;
     case TaskOutcome::CannotReplace:
     case TaskOutcome::Cancelled:

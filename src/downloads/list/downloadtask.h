@@ -11,6 +11,12 @@
 // A task's state; the numbers are the row icons' indexes and stay fixed.
 enum class TaskState { Waiting = 1, Downloading = 2, Completed = 3, Failed = 4 };
 
+// What a task fetches; the numbers are kept in the stored lists. An article's
+// page is read for the supporting files it links, and then its row becomes
+// the first of them; a supporting file belongs to an article.
+enum class TaskKind { Paper = 0, ArticlePage = 1, SupportingFile = 2 };
+inline constexpr TaskKind kLastTaskKind = TaskKind::SupportingFile;
+
 // One file to fetch. Every column value is text as the list shows it: sizes
 // are plain decimal byte counts, and Size and Progress may also hold outcome
 // texts ("未知", "大文件，跳过", ...).
@@ -35,6 +41,11 @@ struct DownloadTask {
     // The article as the result page showed it, for a task handed over from
     // the analysis list; none for an address added by hand.
     std::optional<CitedArticle> Cited;
+
+    TaskKind Kind = TaskKind::Paper;
+    // An article's page or supporting file: the article's file name (without
+    // extension) when its page was asked for; Cited is then the article's.
+    QString ArticleName;
 
     friend bool operator==(const DownloadTask&, const DownloadTask&) = default;
 };

@@ -22,10 +22,13 @@ enum class TaskOutcome {
     // many files from its host. The wait lasts the run: a stored list reads
     // such a task as untouched.
     WaitingForHost,
+    // An article's page was read and links no supporting file: nothing to
+    // fetch, nothing wrong.
+    NoSupportingFiles,
 };
 
 // The last outcome, for readers of stored lists: new outcomes go after it.
-inline constexpr TaskOutcome kLastTaskOutcome = TaskOutcome::WaitingForHost;
+inline constexpr TaskOutcome kLastTaskOutcome = TaskOutcome::NoSupportingFiles;
 
 // The texts the list shows in place of numbers. Every outcome text the
 // program writes into a task is spelt here and nowhere else.
@@ -39,6 +42,7 @@ inline constexpr char16_t kBotCheck[] = u"网页验证未通过";
 inline constexpr char16_t kSlowDownRepeated[] = u"网站多次要求放慢";
 inline constexpr char16_t kSlowDownTooLong[] = u"网站要求等待超过1小时";
 inline constexpr char16_t kRefused[] = u"网站拒绝访问";
+inline constexpr char16_t kNoSupportingFiles[] = u"无支持信息";
 inline constexpr char16_t kSizeUnknown[] = u"未知";         // Size while a body without length arrives
 inline constexpr char16_t kWaitingAgain[] = u"等待重新下载"; // Size of a task sent back to the queue
 inline constexpr char16_t kMarkedMissing[] = u"不存在";     // Progress of a task whose file is gone
