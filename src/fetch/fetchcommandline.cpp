@@ -101,6 +101,8 @@ const QHash<QString, bool FetchCommandLine::*>& switches()
 {
     static const QHash<QString, bool FetchCommandLine::*> options = {
         {u"--ris"_s, &FetchCommandLine::Ris},
+        {u"--si"_s, &FetchCommandLine::Supporting},
+        {u"--si-folder"_s, &FetchCommandLine::SupportingInFolder},
         {u"--skip-existing"_s, &FetchCommandLine::SkipExisting},
         {u"--json"_s, &FetchCommandLine::Json},
         {u"--quiet"_s, &FetchCommandLine::Quiet},
@@ -181,6 +183,9 @@ QString FetchHelp()
            "  --naming PATTERN   name files by PATTERN (as the save folder dialog's\n"
            "                     \"自定义\" names them)\n"
            "  --ris              write a citation file (.ris) beside each paper\n"
+           "  --si               fetch each paper's supporting files too, named after it\n"
+           "                     (\"<paper> SI 1.cif\", ...) beside it\n"
+           "  --si-folder        with --si: in a folder named after the paper instead\n"
            "  --skip-existing    a paper whose file is in the folder already is not\n"
            "                     fetched again\n"
            "  --limit-mb M       skip files larger than M megabytes\n"
@@ -222,6 +227,10 @@ void ApplyFetchCommandLine(const FetchCommandLine& line, ProgramValues& values)
         values.MaxFileSizeMB = *line.LimitMb;
     if (line.Ris)
         values.CitationBesideFile = true;
+    if (line.Supporting || line.SupportingInFolder)
+        values.SupportingFiles = true;
+    if (line.SupportingInFolder)
+        values.SupportingInSubFolder = true;
     // No window asks for the save folder here.
     values.PromptSaveFolder = false;
 }

@@ -22,6 +22,8 @@ struct FetchCommandLine {
     std::optional<QString> ProxyHost;
     std::optional<QString> ProxyPort;
     bool Ris = false;
+    bool Supporting = false;         // --si
+    bool SupportingInFolder = false; // --si-folder (implies --si)
     bool SkipExisting = false;
     bool Json = false;
     bool Quiet = false;

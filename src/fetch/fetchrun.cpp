@@ -45,8 +45,11 @@ FetchTally FetchRun::run()
     clearBar();
 
     FetchTally tally;
-    for (const DownloadTask& task : m_engine.list().tasks())
-        tally.count(ResultOf(task));
+    for (const DownloadTask& task : m_engine.list().tasks()) {
+        // An article's page that linked no file was only a look.
+        if (task.Outcome != TaskOutcome::NoSupportingFiles)
+            tally.count(ResultOf(task));
+    }
     return tally;
 }
 
@@ -69,6 +72,9 @@ void FetchRun::interrupt()
 void FetchRun::look()
 {
     const DownloadList& list = m_engine.list();
+    // Tasks the run adds (articles' pages, supporting files) are reported too.
+    if (m_reported.size() < static_cast<size_t>(list.count()))
+        m_reported.resize(static_cast<size_t>(list.count()), false);
     for (int p = 1; p <= list.count(); ++p) {
         const auto index = static_cast<size_t>(p - 1);
         if (index >= m_reported.size() || m_reported[index])

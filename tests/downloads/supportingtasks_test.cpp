@@ -246,6 +246,36 @@ TEST_F(SupportingFilesTest, UnderSkipASupportingFileIsNotTakenForItsArticle)
     EXPECT_EQ(list.TaskAt(2)->Outcome, TaskOutcome::None);
 }
 
+// The single-transfer method names the file at the headers: the page goes to
+// the run's own file, and a supporting file keeps its extension whatever
+// type the server gives it.
+TEST_F(SupportingFilesTest, TheSingleTransferMethodKeepsThePageAwayAndTheFilesTypes)
+{
+    values.DownloadMethod = 1;
+    scheduler.setSingleTransferFactory(&transfers);
+    addPaper(*this);
+    const auto run = [&](int position, const QString& contentType, const QByteArray& body) {
+        now += 10;
+        scheduler.ScheduleTick();
+        FakeTransfer* t = RunningTransferOf(scheduler, position);
+        ASSERT_NE(t, nullptr) << position;
+        emit t->HeadersReceived({body.size(), contentType, {}});
+        QFile out(t->SavedInto);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << t->SavedInto.toStdString();
+        out.write(body);
+        out.close();
+        emit t->DownloadComplete(body.size(), body.size(), t->SavedInto);
+    };
+    run(1, u"application/pdf"_s, "%PDF-1.4 the paper");
+    pageReading.Files = {file(u"ja5c01001_si_001.cif"_s)};
+    run(2, u"text/html"_s, "<html><head><title>Vinigrol</title></head><body></body></html>");
+    EXPECT_FALSE(transfers.started[1]->SavedInto.startsWith(temp.path()));
+    ASSERT_EQ(list.TaskAt(2)->Kind, TaskKind::SupportingFile);
+    run(2, u"text/plain"_s, "data_vinigrol\n_cell_length_a 5.0\n");
+    EXPECT_EQ(list.TaskAt(2)->Type, u"cif"_s);
+    EXPECT_TRUE(QFile::exists(temp.filePath(u"Vinigrol SI 1.cif"_s)));
+}
+
 TEST(SupportingTasks, TheStoredListKeepsWhatATaskBelongsTo)
 {
     ListFixture f;

@@ -1,6 +1,7 @@
 // paperpull-fetch end to end: the command against a scripted site on
 // 127.0.0.1, with settings, cookies and profile of its own.
 
+#include "support/demosite.h"
 #include "support/tempfolder.h"
 #include "support/testhttpserver.h"
 
@@ -112,6 +113,59 @@ TEST_F(FetchCommandTest, DoisArriveWholeInEveryMethodAndASecondRunAsksNothing)
         EXPECT_EQ(server.requests.size(), asked);
         EXPECT_EQ(again.Out.count(u"already-there "_s), 2) << again.Out.toStdString();
     }
+}
+
+// With --si each paper brings the supporting files its article's page links:
+// named after it, each of its own type, the one above the size limit skipped;
+// the pages are read through the same pace as the papers.
+TEST_F(FetchCommandTest, SupportingFilesArriveBesideTheirPaperOrInItsFolder)
+{
+    DemoSite site(QStringLiteral(PAPERPULL_FIXTURES "/site"));
+    site.setOpenAccess(true);
+    ASSERT_TRUE(site.listen());
+    const QString vinigrol = u"10.1021/jacs.5c01001"_s;
+    const QString amination = u"10.1021/jacs.5c01002"_s;
+    const auto run = [&](const QStringList& extra, const QString& pace) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.insert(QString::fromLatin1(name), temp.makeFolder(u"si-user/"_s + QString::fromLatin1(name).toLower()));
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PAPERPULL_FETCH), QStringList{u"--site"_s, site.url({}), u"--pace"_s, pace,
+                                                                   u"--out"_s, papers()}
+                                                           + extra + QStringList{vinigrol, amination});
+        return finish(process);
+    };
+    const auto body = [&](const QString& doi, int index) {
+        return site.supportingBody(doi, site.supportingFiles(doi).at(index));
+    };
+
+    const Outcome beside = run({u"--si"_s}, u"1"_s);
+    // The file above the size limit did not arrive: status 1, as for a paper.
+    EXPECT_EQ(beside.Status, 1) << beside.Err.toStdString() << beside.Out.toStdString();
+    EXPECT_EQ(filesInPapers(), (QStringList{u"jacs.5c01001 SI 1.pdf"_s, u"jacs.5c01001 SI 2.cif"_s,
+                                            u"jacs.5c01001 SI 3.zip"_s, u"jacs.5c01001.pdf"_s,
+                                            u"jacs.5c01002 SI 1.pdf"_s, u"jacs.5c01002.pdf"_s}));
+    EXPECT_EQ(saved(u"jacs.5c01001 SI 2.cif"_s), body(vinigrol, 1)) << "a crystal structure stays a .cif";
+    EXPECT_EQ(saved(u"jacs.5c01001 SI 3.zip"_s), body(vinigrol, 2));
+    EXPECT_EQ(saved(u"jacs.5c01002 SI 1.pdf"_s), body(amination, 0));
+    EXPECT_TRUE(beside.Out.contains(u"too-large"_s)) << beside.Out.toStdString();
+    EXPECT_TRUE(beside.Err.contains(u"6 fetched"_s)) << beside.Err.toStdString();
+    // Each article's page was read once, after its paper, at the pace.
+    QByteArrayList asked;
+    for (const TestHttpServer::Request& r : std::as_const(site.server().requests))
+        asked.append(r.Target);
+    EXPECT_EQ(asked.count("/doi/10.1021/jacs.5c01001"), 1);
+    EXPECT_EQ(asked.count("/doi/10.1021/jacs.5c01002"), 1);
+    EXPECT_LT(asked.indexOf("/doi/pdf/10.1021/jacs.5c01001"), asked.indexOf("/doi/10.1021/jacs.5c01001"));
+
+    QDir(papers()).removeRecursively();
+    const Outcome inFolders = run({u"--si-folder"_s}, u"0"_s);
+    EXPECT_EQ(inFolders.Status, 1) << inFolders.Err.toStdString();
+    EXPECT_EQ(saved(u"jacs.5c01001/ja5c01001_si_002.cif"_s), body(vinigrol, 1));
+    EXPECT_TRUE(QFile::exists(papers() + u"/jacs.5c01001/ja5c01001_si_001.pdf"_s));
+    EXPECT_TRUE(QFile::exists(papers() + u"/jacs.5c01002/ja5c01002_si_001.pdf"_s));
 }
 
 // A paper behind the site's bot check: refused to the parallel method, it

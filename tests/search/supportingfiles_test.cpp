@@ -100,4 +100,40 @@ TEST(FindSupportingFiles, BrowserSnapshotLinksASizelessOrHiddenFileNot)
     EXPECT_EQ(FindSupportingFiles(page, u"10.1021/jacs.5c01234"_s), expected);
 }
 
+// A page with a sign-in box of its own is still the article's page; a page
+// that asks for a password and links nothing of the article is the sign-in.
+TEST(ReadArticlePage, ASignInPageIsToldFromAnArticlePageWithASignInBox)
+{
+    const QString doi = u"10.1021/acs.orglett.5c00001"_s;
+    const QString url = u"https://pubs.example.org/doi/"_s + doi;
+    const QByteArray password = "<form><input name=u><input type=password name=p></form>";
+    const QByteArray hiddenPassword = "<form style='display:none'><input type=password></form>";
+    const QByteArray pdfLink = "<a href='/doi/pdf/10.1021/acs.orglett.5c00001'>PDF</a>";
+    const QByteArray fileLink = "<a href='/doi/suppl/10.1021/acs.orglett.5c00001/suppl_file/ol5c00001_si_001.pdf'>SI</a>";
+    const struct {
+        const char* Label;
+        QByteArray Body;
+        bool SignIn;
+        size_t Files;
+    } cases[] = {
+        {"sign_in_form_alone", "<html><body>" + password + "</body></html>", true, 0},
+        {"article_with_a_sign_in_box", "<html><body>" + password + pdfLink + "</body></html>", false, 0},
+        {"article_with_files_and_a_box", "<html><body>" + password + fileLink + "</body></html>", false, 1},
+        {"box_hidden", "<html><body>" + hiddenPassword + "</body></html>", false, 0},
+        {"plain_article", "<html><body>" + pdfLink + fileLink + "</body></html>", false, 1},
+        {"empty", "", false, 0},
+    };
+    for (const auto& c : cases) {
+        const ArticlePageReading reading = ReadArticlePage(c.Body, url, doi);
+        EXPECT_EQ(reading.SignInPage, c.SignIn) << c.Label;
+        EXPECT_EQ(reading.Files.size(), c.Files) << c.Label;
+    }
+    // The saved pages of every layout read as article pages.
+    QFile today(QStringLiteral(PAPERPULL_FIXTURES "/pages/supporting-today.html"));
+    ASSERT_TRUE(today.open(QIODevice::ReadOnly));
+    const ArticlePageReading reading = ReadArticlePage(today.readAll(), url, u"10.1021/jacs.5c01234"_s);
+    EXPECT_FALSE(reading.SignInPage);
+    EXPECT_EQ(reading.Files.size(), 7U);
+}
+
 } // namespace

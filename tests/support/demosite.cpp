@@ -54,6 +54,16 @@ DemoSite::DemoSite(QString siteFolder)
                             Paper{QString::fromUtf8(fields[1].trimmed()), flags == "large", flags == "botcheck"});
         }
     }
+    QFile supporting(m_folder + u"/supporting.tsv"_s);
+    if (supporting.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : supporting.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() < 3 || line.startsWith('#'))
+                continue;
+            m_supporting[QString::fromUtf8(fields[0].trimmed())].append(
+                {QString::fromUtf8(fields[1].trimmed()), QString::fromUtf8(fields[2].trimmed())});
+        }
+    }
     m_server.setHandler([this](const TestHttpServer::Request& request) { return answer(request); });
 }
 
@@ -87,12 +97,66 @@ Route DemoSite::paper(const QString& doi, const TestHttpServer::Request& request
         return file(u"notfound.html"_s, 404);
     if (found->BotCheck && !(hasCookie(request, kDemoClearanceCookie) && fromABrowser(request)))
         return file(u"botcheck.html"_s, 403);
-    if (!hasCookie(request, kMemberCookie))
+    if (!m_openAccess && !hasCookie(request, kMemberCookie))
         return file(u"signin-required.html"_s); // a page where the paper would be, as the site does
     QByteArray& pdf = m_pdfs[doi];
     if (pdf.isEmpty())
         pdf = ArticlePdf(found->Title, found->Large ? kLargeSize : 0);
     return Route{.Body = pdf, .ContentType = "application/pdf", .DripBytes = m_paceBytes, .DripMs = m_paceMs};
+}
+
+QByteArray DemoSite::supportingBody(const QString& doi, const SupportingFile& file) const
+{
+    const QString title = m_papers.value(doi).Title;
+    if (file.Kind == u"cif"_s) {
+        // A crystal structure as text, with a line a web page also has.
+        return "data_" + file.Name.section(u'.', 0, 0).toUtf8() + "\n_publ_section_title\n;\n" + title.toUtf8()
+            + "\n;\n_cell_length_a 10.512\n_cell_length_b 7.204\n# <html> is no tag here\n";
+    }
+    if (file.Kind == u"zip"_s) {
+        // An empty archive: its end record alone.
+        return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    }
+    return ArticlePdf(u"Supporting Information: "_s + title, file.Kind == u"large"_s ? kLargeSize : 0);
+}
+
+Route DemoSite::articlePage(const QString& doi) const
+{
+    Route page = file(u"abstract.html"_s);
+    QByteArray links;
+    for (const SupportingFile& si : m_supporting.value(doi)) {
+        const QByteArray href = "/doi/suppl/" + doi.toHtmlEscaped().toUtf8() + "/suppl_file/"
+            + QUrl::toPercentEncoding(si.Name);
+        links += "<li><a href=\"" + href + "\">" + si.Name.toHtmlEscaped().toUtf8() + "</a></li>";
+    }
+    QByteArray section;
+    if (!links.isEmpty()) {
+        section = "<h3>Supporting Information</h3><ul class=\"si-files\">" + links
+            + "</ul><aside class=\"side-panel\"><h4>Supporting Info</h4><ul>" + links + "</ul></aside>";
+    }
+    page.Body.replace("{{title}}", m_papers.value(doi).Title.toHtmlEscaped().toUtf8());
+    page.Body.replace("{{doi}}", doi.toHtmlEscaped().toUtf8());
+    page.Body.replace("{{supporting}}", section);
+    return page;
+}
+
+std::optional<Route> DemoSite::supportingFile(const QString& path) const
+{
+    // "/doi/suppl/<DOI>/suppl_file/<name>"
+    const qsizetype cut = path.lastIndexOf(u"/suppl_file/"_s);
+    if (cut < 0)
+        return std::nullopt;
+    const QString doi = path.sliced(11, cut - 11);
+    const QString name = QUrl::fromPercentEncoding(path.sliced(cut + 12).toUtf8());
+    for (const SupportingFile& si : m_supporting.value(doi)) {
+        if (si.Name != name)
+            continue;
+        const QByteArray type = si.Kind == u"cif"_s ? "chemical/x-cif"
+            : si.Kind == u"zip"_s                   ? "application/zip"
+                                                    : "application/pdf";
+        return Route{.Body = supportingBody(doi, si), .ContentType = type};
+    }
+    return std::nullopt;
 }
 
 std::optional<Route> DemoSite::answer(const TestHttpServer::Request& request)
@@ -109,14 +173,16 @@ std::optional<Route> DemoSite::answer(const TestHttpServer::Request& request)
             return paper(doi, request);
         }
     }
+    if (path.startsWith(u"/doi/suppl/"_s)) {
+        if (std::optional<Route> si = supportingFile(path))
+            return si;
+        return file(u"notfound.html"_s, 404);
+    }
     if (path.startsWith(u"/doi/abs/"_s) || (path.startsWith(u"/doi/10."_s))) {
         const QString doi = path.sliced(path.startsWith(u"/doi/abs/"_s) ? 9 : 5);
         if (!m_papers.contains(doi))
             return file(u"notfound.html"_s, 404);
-        Route abstract = file(u"abstract.html"_s);
-        abstract.Body.replace("{{title}}", m_papers.value(doi).Title.toHtmlEscaped().toUtf8());
-        abstract.Body.replace("{{doi}}", doi.toHtmlEscaped().toUtf8());
-        return abstract;
+        return articlePage(doi);
     }
     // A book's table of contents, by the book's DOI.
     if (path.startsWith(u"/doi/book/"_s))

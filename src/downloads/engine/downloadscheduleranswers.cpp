@@ -41,7 +41,9 @@ void DownloadScheduler::onHeaders(int slot, const TransferHeaders& headers)
     }
     const QString ext = ContentTypeToExt(ParseContentType(headers.ContentType));
     task->Folder = WithTrailingSeparator(EnsureFolder(task->Folder, m_prompts));
-    if (!ext.isEmpty() && !ext.contains(u'/'))
+    // A supporting file keeps its own extension whatever the server calls it
+    // (a .cif is "text/plain" to many); what arrives is judged by its content.
+    if (!ext.isEmpty() && !ext.contains(u'/') && task->Kind != TaskKind::SupportingFile)
         task->Type = ext;
     const QString path = chooseSavePath(*task, SaveMoment::AtHeaders);
     if (FileExists(path))

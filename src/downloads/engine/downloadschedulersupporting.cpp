@@ -74,7 +74,10 @@ void DownloadScheduler::readArticlePage(int position, bool whole)
         m_model.replaceTask(position, SupportingFileTasks(page, reading.Files, m_values.SupportingInSubFolder));
     if (listed == 0) {
         // Nothing to fetch and nothing wrong: the row says so and counts as done.
-        SetTaskOutcome(*m_model.list().TaskAt(position), TaskOutcome::NoSupportingFiles);
+        // The page's own byte counts are no file's.
+        DownloadTask& none = *m_model.list().TaskAt(position);
+        ClearTaskProgress(none);
+        SetTaskOutcome(none, TaskOutcome::NoSupportingFiles);
         m_model.taskChanged(position);
     }
 }

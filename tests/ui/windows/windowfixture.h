@@ -6,6 +6,7 @@
 #include "core/memorysettingsstorage.h"
 #include "core/programvalues.h"
 #include "downloads/engine/soundclips.h"
+#include "search/supportingfiles.h"
 #include "support/recordingprompts.h"
 #include "support/recordingshell.h"
 #include "support/tempfolder.h"
@@ -67,6 +68,8 @@ protected:
         m_engine = std::make_unique<DownloadsController>(
             values, prompts, shell, sounds,
             DownloadsSetup{.UserAgent = SharedProfile().httpUserAgent(), .CookieJar = cookieJar});
+        // Article pages read as the program's engine reads them.
+        m_engine->scheduler().setArticlePageReader(ReadArticlePage);
         if (!downloadList.isEmpty())
             EXPECT_TRUE(m_engine->keepListIn(downloadList));
         m_browserTransfers = std::make_unique<EngineBrowserTransfers>(SharedProfile(), *m_engine);
