@@ -333,6 +333,11 @@ TEST_F(ListCommandsTest, MarkMissingFilesWritesProgressOnly)
     commands.MarkMissingFiles();
     EXPECT_EQ(list.TaskAt(2)->Progress, u"不存在"_s);
     EXPECT_EQ(list.TaskAt(2)->State, Completed);
+    // An article's page that linked no file never had one to miss.
+    add({{Completed, u""_s, {}, {}, u"无支持信息"_s}});
+    list.TaskAt(3)->Kind = TaskKind::ArticlePage;
+    commands.MarkMissingFiles();
+    EXPECT_EQ(list.TaskAt(3)->Progress, u"无支持信息"_s);
 }
 
 TEST_F(ListCommandsTest, DoubleClick)

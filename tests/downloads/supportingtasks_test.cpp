@@ -185,6 +185,28 @@ TEST_F(SupportingFilesTest, WhatThePageSaidDecidesTheRow)
     }
 }
 
+// The page is a start like any: a site that asks to slow down holds it back.
+TEST_F(SupportingFilesTest, APageAskedToSlowDownWaitsForItsSite)
+{
+    addPaper(*this);
+    deliver(1, "%PDF-1.4 the paper");
+    now += 10;
+    scheduler.ScheduleTick();
+    FakeTransfer* page = RunningTransferOf(scheduler, 2);
+    ASSERT_NE(page, nullptr);
+    page->Answer = {429, u"120"_s};
+    emit page->DownloadError(u"网站要求放慢"_s, {});
+    EXPECT_EQ(list.TaskAt(2)->State, Waiting);
+    EXPECT_EQ(list.TaskAt(2)->Outcome, TaskOutcome::WaitingForHost);
+    EXPECT_EQ(list.TaskAt(2)->Kind, TaskKind::ArticlePage);
+    now += 60;
+    scheduler.ScheduleTick();
+    EXPECT_EQ(RunningTransferOf(scheduler, 2), nullptr);
+    now += 61;
+    scheduler.ScheduleTick();
+    EXPECT_NE(RunningTransferOf(scheduler, 2), nullptr);
+}
+
 TEST_F(SupportingFilesTest, NoPageIsAskedForWithoutTheOptionOrAPaper)
 {
     const struct {

@@ -300,6 +300,31 @@ TEST(OptionsDialog, TheCitationFileBesideEachPaperIsOffUntilChosen)
     EXPECT_TRUE(control<QCheckBox>(again, u"Check4"_s)->isChecked());
 }
 
+TEST(OptionsDialog, SupportingFilesAreOffUntilChosenAndTheirFolderFollows)
+{
+    OptionsDialog f;
+    {
+        fOption dialog(f.values, f.settings, f.prompts);
+        auto* supporting = control<QCheckBox>(dialog, u"Check5"_s);
+        auto* inFolder = control<QCheckBox>(dialog, u"Check6"_s);
+        EXPECT_EQ(supporting->text(), u"同时下载支持信息文件"_s);
+        EXPECT_EQ(inFolder->text(), u"支持信息放在以文章命名的子文件夹中"_s);
+        EXPECT_FALSE(supporting->isChecked());
+        EXPECT_FALSE(inFolder->isEnabled()); // where they go matters once they are fetched
+        supporting->setChecked(true);
+        EXPECT_TRUE(inFolder->isEnabled());
+        inFolder->setChecked(true);
+        click(dialog, u"Command1"_s);
+    }
+    EXPECT_TRUE(f.values.SupportingFiles);
+    EXPECT_TRUE(f.values.SupportingInSubFolder);
+    EXPECT_EQ(f.stored(u"同时下载支持信息文件"_s), u"1"_s);
+    fOption again(f.values, f.settings, f.prompts);
+    EXPECT_TRUE(control<QCheckBox>(again, u"Check5"_s)->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(again, u"Check6"_s)->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(again, u"Check6"_s)->isEnabled());
+}
+
 TEST(OptionsDialog, CloseAfterEditingChangesNothing)
 {
     OptionsDialog f;

@@ -280,6 +280,9 @@ void DownloadListCommands::MarkMissingFiles()
     for (int p = 1; p <= list.count(); ++p) {
         DownloadTask& task = *list.TaskAt(p);
         const QString path = TaskFilePath(task);
+        // An article's page is read for its links, never kept as a file.
+        if (task.Kind == TaskKind::ArticlePage)
+            continue;
         if (!FileExists(path) || IsLeftNameClaim(path))
             task.Progress = QString::fromUtf16(outcometexts::kMarkedMissing);
     }
