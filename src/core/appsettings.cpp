@@ -70,6 +70,26 @@ void AppSettings::setCitationBesideFile(bool on)
     SaveSetting(kGeneral, u"保存文献引用文件"_s, on ? u"1"_s : u"0"_s);
 }
 
+bool AppSettings::skipPapersInHistory() const
+{
+    return readInt(kGeneral, u"跳过历史中已下载的文献"_s, 1) != 0;
+}
+
+void AppSettings::setSkipPapersInHistory(bool on)
+{
+    SaveSetting(kGeneral, u"跳过历史中已下载的文献"_s, on ? u"1"_s : u"0"_s);
+}
+
+bool AppSettings::leaveOutDownloaded() const
+{
+    return readInt(kGeneral, u"不加入已下载的文献"_s, 1) != 0;
+}
+
+void AppSettings::setLeaveOutDownloaded(bool on)
+{
+    SaveSetting(kGeneral, u"不加入已下载的文献"_s, on ? u"1"_s : u"0"_s);
+}
+
 int AppSettings::threadPosition() const
 {
     const int position = readInt(kDownload, u"线程"_s, 2);

@@ -7,6 +7,8 @@ void ProgramValues::loadFrom(const AppSettings& settings)
     DownloadMethod = settings.downloadMethod();
     BrowserFallback = settings.browserFallback();
     CitationBesideFile = settings.citationBesideFile();
+    SkipPapersInHistory = settings.skipPapersInHistory();
+    LeaveOutDownloaded = settings.leaveOutDownloaded();
     MaxFileSizeMB = settings.maxFileSizeMB();
     SecondsBetweenHostStarts = settings.secondsBetweenHostStarts();
     HostStartsPerHour = settings.hostStartsPerHour();

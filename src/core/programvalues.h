@@ -20,6 +20,11 @@ struct ProgramValues {
     int DownloadMethod = 2; // 1 single transfer, 2 parallel, 3 by the browser
     bool BrowserFallback = true; // methods 1 and 2 retry a bot-checked task in the browser
     bool CitationBesideFile = false; // a .ris file beside every completed paper that came from a record
+    // "跳过历史中已下载的文献": a paper the download history has, its file still
+    // there, is not fetched again.
+    bool SkipPapersInHistory = true;
+    // "不加入已下载的文献": the search's "加入" commands leave such papers out.
+    bool LeaveOutDownloaded = true;
     double MaxFileSizeMB = 10;
     // Pacing per host: the least seconds between the starts of two transfers
     // to the same host (0: none), and the most starts to one host in any

@@ -124,6 +124,7 @@ private:
 
     bool m_onlyChecked = false;
     int m_hiddenLeftOut = 0; // counted through the extraction options
+    int m_downloadedLeftOut = 0; // papers the history has, left out by "不加入已下载的文献"
     bool m_pageLoading = false;
     bool m_stopAddAll = false;
     bool m_analysisIdle = true;

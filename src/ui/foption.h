@@ -42,6 +42,8 @@ private:
     QLabel* Label10;
     QCheckBox* Check2;
     QCheckBox* Check4; // a citation file beside each completed paper
+    QCheckBox* Check5; // a paper the download history has is not fetched again
+    QCheckBox* Check6; // the search's "加入" leaves out papers the history has
     QLabel* Label2;
     QLineEdit* Text1;
     QLabel* Label3;  // "同一网站两次开始的间隔(秒)"

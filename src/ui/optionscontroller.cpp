@@ -58,6 +58,8 @@ OptionsForm OptionsController::Load(bool downloadWindowLoaded)
     form.Method = (method == 2 || method == 3) ? method : 1; // anything else keeps Option1
     form.BrowserFallback = m_values.BrowserFallback;
     form.CitationBesideFile = m_values.CitationBesideFile;
+    form.SkipPapersInHistory = m_values.SkipPapersInHistory;
+    form.LeaveOutDownloaded = m_values.LeaveOutDownloaded;
     form.PromptSaveFolder = m_values.PromptSaveFolder;
     form.SizeText = SizeLimitText(m_values.MaxFileSizeMB);
     form.PaceText = QString::number(m_values.SecondsBetweenHostStarts);
@@ -100,6 +102,10 @@ bool OptionsController::Confirm(const OptionsForm& form)
     m_settings.setBrowserFallback(m_values.BrowserFallback);
     m_values.CitationBesideFile = form.CitationBesideFile;
     m_settings.setCitationBesideFile(m_values.CitationBesideFile);
+    m_values.SkipPapersInHistory = form.SkipPapersInHistory;
+    m_settings.setSkipPapersInHistory(m_values.SkipPapersInHistory);
+    m_values.LeaveOutDownloaded = form.LeaveOutDownloaded;
+    m_settings.setLeaveOutDownloaded(m_values.LeaveOutDownloaded);
 
     m_values.UseProxy = form.UseProxy;
     m_settings.setUseProxy(m_values.UseProxy);

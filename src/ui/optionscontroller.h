@@ -14,6 +14,8 @@ struct OptionsForm {
     int Method = 1; // 1: Option1 selected, 2: Option2, 3: Option3
     bool BrowserFallback = true; // Check3
     bool CitationBesideFile = false; // Check4
+    bool SkipPapersInHistory = true; // Check5: "跳过历史中已下载的文献"
+    bool LeaveOutDownloaded = true;  // Check6: "不加入已下载的文献"
     bool UseProxy = false;
     QString ProxyAddress;
     QString ProxyPort;

@@ -21,6 +21,7 @@
 #include <functional>
 
 class AutoLogin;
+class DownloadHistoryBook;
 class DownloadTableModel;
 class SoundPlayer;
 class Transfer;
@@ -56,6 +57,8 @@ public:
     SchedulerSwitches& switches() { return m_switches; }
     const SchedulerSwitches& switches() const { return m_switches; }
     void setAutoLogin(AutoLogin* login) { m_login = login; }
+    // The download history: asked before a start, told of every whole file.
+    void setHistory(DownloadHistoryBook* history) { m_history = history; }
     void setSingleTransferFactory(TransferFactory* factory) { m_single = factory; }
     // The date and time a "Retry-After" date is read against; the real one
     // unless a test drives it.
@@ -187,6 +190,7 @@ private:
     UserPrompts& m_prompts;
     SecondsClock m_clock;
     AutoLogin* m_login = nullptr;
+    DownloadHistoryBook* m_history = nullptr;
     TransferFactory* m_single = nullptr;
     TransferFactory* m_browser = nullptr;
     TransferFactory* m_browserRetry = nullptr;
