@@ -2,14 +2,12 @@
 // of a result list, the history window's opening and search, one arrival,
 // and the file's size. Targets in bench/README.md.
 
+#include "downloads/engine/headlessservices.h"
 #include "history/downloadhistory.h"
 #include "history/historywindowcontroller.h"
 #include "history/storedcitation.h"
 #include "search/analysislist.h"
 #include "search/downloadedmarks.h"
-
-#include "core/shell.h"
-#include "core/userprompts.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -27,19 +25,9 @@ namespace {
 
 constexpr int kRows = 100000;
 
-struct Quiet final : UserPrompts, Shell {
+struct Quiet final : HeadlessServices {
     void showMessage(const QString&, MessageIcon, const QString&) override {}
     bool askYesNo(const QString&, MessageIcon, const QString&) override { return false; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool openFile(const QString&) override { return true; }
-    bool openAddress(const QString&) override { return true; }
-    bool openFolder(const QString&) override { return true; }
-    bool showInFolder(const QString&) override { return true; }
-    bool startTextEditor(const QString&) override { return true; }
-    void setClipboardText(const QString&) override {}
 };
 
 QString doiOf(int i)
@@ -90,7 +78,7 @@ struct History {
             q.addBindValue(c.Meta.Doi.toLower());
             q.addBindValue(c.Meta.Doi);
             q.addBindValue(c.Title);
-            q.addBindValue(c.Meta.Authors.join(u"; "_s));
+            q.addBindValue(StoredAuthorsText(c.Meta.Authors));
             q.addBindValue(c.Meta.Journal);
             q.addBindValue(c.Meta.Year);
             q.addBindValue(path);

@@ -67,7 +67,7 @@ HistoryEntry entryOf(const QSqlQuery& q)
     e.Doi = q.value(1).toString();
     e.Title = q.value(2).toString();
     e.TitleMarkup = q.value(3).toString();
-    e.Authors = q.value(4).toString();
+    e.Authors = StoredAuthorsFromText(q.value(4).toString()).join(u"; "_s);
     e.Journal = q.value(5).toString();
     e.Year = q.value(6).toString();
     e.Path = q.value(7).toString();
@@ -76,7 +76,12 @@ HistoryEntry entryOf(const QSqlQuery& q)
     e.At = QDateTime::fromMSecsSinceEpoch(q.value(10).toLongLong());
     e.Url = q.value(11).toString();
     e.Method = q.value(12).toString();
-    e.Cited = StoredCitationFromText(q.value(13).toString());
+    CitedArticle columns{e.Title, e.Url, {}};
+    columns.Meta.Doi = e.Doi;
+    columns.Meta.Authors = StoredAuthorsFromText(q.value(4).toString());
+    columns.Meta.Journal = e.Journal;
+    columns.Meta.Year = e.Year;
+    e.Cited = StoredCitationFromText(q.value(13).toString(), columns);
     return e;
 }
 
@@ -268,7 +273,7 @@ void DownloadHistory::recordArrival(const HistoryArrival& a)
     q.addBindValue(a.Doi);
     q.addBindValue(a.Title);
     q.addBindValue(a.TitleMarkup);
-    q.addBindValue(meta.Authors.join(u"; "_s));
+    q.addBindValue(StoredAuthorsText(meta.Authors));
     q.addBindValue(meta.Journal);
     q.addBindValue(meta.Year);
     q.addBindValue(a.Path);

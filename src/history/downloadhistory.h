@@ -16,7 +16,7 @@ struct HistoryEntry {
     QString Doi;
     QString Title;
     QString TitleMarkup;
-    QString Authors; // "; " between names
+    QString Authors; // "; " between names, as the window shows them
     QString Journal;
     QString Year;
     QString Path;

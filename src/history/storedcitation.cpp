@@ -9,12 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 QString StoredCitationText(const CitedArticle& article)
 {
     const Citation& c = article.Meta;
-    QJsonObject o{{u"title"_s, article.Title},
-                  {u"url"_s, article.Url},
-                  {u"doi"_s, c.Doi},
-                  {u"authors"_s, QJsonArray::fromStringList(c.Authors)},
-                  {u"journal"_s, c.Journal},
-                  {u"year"_s, c.Year},
+    QJsonObject o{{u"url"_s, article.Url},
                   {u"volume"_s, c.Volume},
                   {u"issue"_s, c.Issue},
                   {u"pages"_s, c.Pages},
@@ -34,7 +29,7 @@ QString StoredCitationText(const CitedArticle& article)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-std::optional<CitedArticle> StoredCitationFromText(const QString& text)
+std::optional<CitedArticle> StoredCitationFromText(const QString& text, const CitedArticle& columns)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -42,15 +37,10 @@ std::optional<CitedArticle> StoredCitationFromText(const QString& text)
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject o = doc.object();
-    CitedArticle a;
-    a.Title = o.value(u"title"_s).toString();
-    a.Url = o.value(u"url"_s).toString();
+    CitedArticle a = columns;
+    if (const QString url = o.value(u"url"_s).toString(); !url.isEmpty())
+        a.Url = url;
     Citation& c = a.Meta;
-    c.Doi = o.value(u"doi"_s).toString();
-    for (const QJsonValue& author : o.value(u"authors"_s).toArray())
-        c.Authors.append(author.toString());
-    c.Journal = o.value(u"journal"_s).toString();
-    c.Year = o.value(u"year"_s).toString();
     c.Volume = o.value(u"volume"_s).toString();
     c.Issue = o.value(u"issue"_s).toString();
     c.Pages = o.value(u"pages"_s).toString();
@@ -62,4 +52,18 @@ std::optional<CitedArticle> StoredCitationFromText(const QString& text)
     c.Series = o.value(u"series"_s).toString();
     c.Publisher = o.value(u"publisher"_s).toString();
     return a;
+}
+
+namespace {
+constexpr QChar kAuthorSeparator = QChar(0x1f);
+}
+
+QString StoredAuthorsText(const QStringList& authors)
+{
+    return authors.join(kAuthorSeparator);
+}
+
+QStringList StoredAuthorsFromText(const QString& text)
+{
+    return text.isEmpty() ? QStringList() : text.split(kAuthorSeparator);
 }

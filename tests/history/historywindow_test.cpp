@@ -30,6 +30,8 @@ struct WindowFixture : HistoryFixture {
             c.Meta.Authors = {u"Author"_s + QString::number(i % 7) + u", A."_s};
             c.Meta.Journal = i % 2 == 0 ? u"J. Am. Chem. Soc."_s : u"Org. Lett."_s;
             c.Meta.Year = QString::number(2000 + i % 20);
+            c.Meta.Volume = QString::number(100 + i);
+            c.Meta.Pages = u"1-9"_s;
             a.Cited = c;
             history.recordArrival(a);
         }
@@ -176,7 +178,8 @@ TEST(HistoryWindowTest, AnExportCarriesTheCitationsWithTheirFiles)
     } cases[] = {
         {u"out.ris"_s,
          {u"DO  - 10.1021/gen.1"_s, u"L1  - "_s + f.temp.filePath(u"gen/1.pdf"_s),
-          u"L1  - "_s + f.temp.filePath(u"gen/0.pdf"_s), u"JO  - Org. Lett."_s}},
+          u"L1  - "_s + f.temp.filePath(u"gen/0.pdf"_s), u"JO  - Org. Lett."_s, u"VL  - 101"_s,
+          u"AU  - Author1, A."_s, u"SP  - 1"_s, u"EP  - 9"_s, u"PY  - 2001"_s}},
         {u"out.bib"_s,
          {u"doi = {10.1021/gen.0}"_s, u"file = {"_s + f.temp.filePath(u"gen/1.pdf"_s) + u'}',
           u"file = {"_s + f.temp.filePath(u"gen/0.pdf"_s) + u'}'}},
