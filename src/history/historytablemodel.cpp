@@ -125,6 +125,9 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
 
 void HistoryTableModel::sort(int column, Qt::SortOrder order)
 {
+    // A view that turns sorting on asks for the order the model has already.
+    if (column == m_sortColumn && order == m_sortOrder)
+        return;
     m_sortColumn = column;
     m_sortOrder = order;
     refresh();

@@ -79,7 +79,8 @@ public:
     QString progressText() const { return m_progressText; }
     QString rowCountText() const;
     // Beside the count: how many entries of the last addition were left out
-    // because a reader could not see them; "" when none were.
+    // because a reader could not see them, and how many because the download
+    // history has their papers ("不加入已下载的文献"); "" when none were.
     QString hiddenEntriesText() const;
 
 signals:
