@@ -3,6 +3,7 @@
 #include "controlnames.h"
 
 #include "ui/platform/liststripes.h"
+#include "ui/platform/rowselection.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -80,10 +81,7 @@ void fDownloadHistory::buildControls()
 
 QList<int> fDownloadHistory::selectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
-        rows.append(index.row());
-    return rows;
+    return SelectedRowNumbers(*ListView1->selectionModel());
 }
 
 int fDownloadHistory::currentRow() const
