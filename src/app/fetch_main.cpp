@@ -138,7 +138,8 @@ int main(int argc, char* argv[])
         ProgramEngine program(values, prompts, prompts, prompts,
                               {.UserAgent = agent.isEmpty() ? QString::fromLatin1(kFallbackUserAgent) : agent,
                                .CookieFile = CookieFilePath(),
-                               .HostWaitsFile = HostWaitsFilePath()});
+                               .HostWaitsFile = HostWaitsFilePath(),
+                               .HistoryFile = DefaultHistoryPath()});
         DownloadsController& engine = program.downloads();
         BrowserTransfersOnDemand browser(engine, program.cookies(), [] {
             const SandboxRefusal refusal = RefuseRootWithSandbox(

@@ -125,14 +125,15 @@ int main(int argc, char* argv[])
                                .CookieFile = CookieFilePath(),
                                .DownloadListFile = downloadlistfile::DefaultPath(),
                                .AnalysisListFile = analysislistfile::DefaultPath(),
-                               .HostWaitsFile = HostWaitsFilePath()});
+                               .HostWaitsFile = HostWaitsFilePath(),
+                               .HistoryFile = DefaultHistoryPath()});
         CookieBridge cookieBridge(program.cookies(), *browser.profile()->cookieStore());
         DownloadsController& engine = program.downloads();
         EngineBrowserTransfers browserTransfers(browser, engine);
 
         MainWindows windows({values, settings, prompts, desktop, sounds, browser, FolderHistoryFilePath(), kVersionServer,
                              options.HomePage, MachineRegistry::defaultFilePath(), engine, browserTransfers,
-                             program.results(), nullptr, &cacheTools});
+                             program.results(), nullptr, &cacheTools, &program.history()});
         // The cover ends the program; a main window closing brings it back instead.
         QApplication::setQuitOnLastWindowClosed(false);
         QObject::connect(&windows, &MainWindows::programEnded, &app, [] { QApplication::exit(0); });

@@ -90,6 +90,26 @@ void AppSettings::setSupportingInSubFolder(bool on)
     SaveSetting(kGeneral, u"支持信息放在子文件夹"_s, on ? u"1"_s : u"0"_s);
 }
 
+bool AppSettings::skipPapersInHistory() const
+{
+    return readInt(kGeneral, u"跳过历史中已下载的文献"_s, 1) != 0;
+}
+
+void AppSettings::setSkipPapersInHistory(bool on)
+{
+    SaveSetting(kGeneral, u"跳过历史中已下载的文献"_s, on ? u"1"_s : u"0"_s);
+}
+
+bool AppSettings::leaveOutDownloaded() const
+{
+    return readInt(kGeneral, u"不加入已下载的文献"_s, 1) != 0;
+}
+
+void AppSettings::setLeaveOutDownloaded(bool on)
+{
+    SaveSetting(kGeneral, u"不加入已下载的文献"_s, on ? u"1"_s : u"0"_s);
+}
+
 int AppSettings::threadPosition() const
 {
     const int position = readInt(kDownload, u"线程"_s, 2);

@@ -33,6 +33,10 @@ public:
     void setSupportingFiles(bool on);
     bool supportingInSubFolder() const;
     void setSupportingInSubFolder(bool on);
+    bool skipPapersInHistory() const; // "跳过历史中已下载的文献"; on unless switched off
+    void setSkipPapersInHistory(bool on);
+    bool leaveOutDownloaded() const;  // "不加入已下载的文献"; on unless switched off
+    void setLeaveOutDownloaded(bool on);
     int threadPosition() const; // zero-based position in the list "1".."6"
     void setThreadPosition(int position);
     QString duplicatePolicy() const; // "跳过", "覆盖" or "重命名"

@@ -9,6 +9,8 @@ void ProgramValues::loadFrom(const AppSettings& settings)
     CitationBesideFile = settings.citationBesideFile();
     SupportingFiles = settings.supportingFiles();
     SupportingInSubFolder = settings.supportingInSubFolder();
+    SkipPapersInHistory = settings.skipPapersInHistory();
+    LeaveOutDownloaded = settings.leaveOutDownloaded();
     MaxFileSizeMB = settings.maxFileSizeMB();
     SecondsBetweenHostStarts = settings.secondsBetweenHostStarts();
     HostStartsPerHour = settings.hostStartsPerHour();

@@ -25,6 +25,11 @@ struct ProgramValues {
     // SupportingInSubFolder, in a folder named after it.
     bool SupportingFiles = false;
     bool SupportingInSubFolder = false;
+    // "跳过历史中已下载的文献": a paper the download history has, its file still
+    // there, is not fetched again.
+    bool SkipPapersInHistory = true;
+    // "不加入已下载的文献": the search's "加入" commands leave such papers out.
+    bool LeaveOutDownloaded = true;
     double MaxFileSizeMB = 10;
     // Pacing per host: the least seconds between the starts of two transfers
     // to the same host (0: none), and the most starts to one host in any

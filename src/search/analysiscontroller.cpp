@@ -1,6 +1,7 @@
 #include "analysiscontroller.h"
 
 #include "analysistablemodel.h"
+#include "downloadedmarks.h"
 #include "handoff.h"
 #include "searchbrowser.h"
 
@@ -88,14 +89,23 @@ QString AnalysisController::rowCountText() const
 void AnalysisController::extractPage(const DomSnapshot& page)
 {
     const ExtractionOptions options = extractionOptions();
-    m_model.appendWith([&](AnalysisList& list) { return ExtractPage(page, options, list); });
+    m_model.appendWith([&](AnalysisList& list) {
+        const int before = list.count();
+        const int found = ExtractPage(page, options, list);
+        if (m_values.LeaveOutDownloaded)
+            m_downloadedLeftOut += LeaveOutDownloaded(list, before, m_model.marks());
+        return found;
+    });
     emit rowCountChanged(rowCountText());
     emit hiddenEntriesChanged(hiddenEntriesText());
 }
 
 QString AnalysisController::hiddenEntriesText() const
 {
-    return m_hiddenLeftOut > 0 ? u"（未加入隐藏项："_s + QString::number(m_hiddenLeftOut) + u"）"_s : QString();
+    QString text = m_hiddenLeftOut > 0 ? u"（未加入隐藏项："_s + QString::number(m_hiddenLeftOut) + u"）"_s : QString();
+    if (m_downloadedLeftOut > 0)
+        text += u"（未加入已下载："_s + QString::number(m_downloadedLeftOut) + u"）"_s;
+    return text;
 }
 
 void AnalysisController::AddCurrentPage()
@@ -103,6 +113,7 @@ void AnalysisController::AddCurrentPage()
     if (m_values.PromptSaveFolder)
         m_saveFolder.showSaveFolderDialog(); // the page is read whatever the answer
     m_hiddenLeftOut = 0;
+    m_downloadedLeftOut = 0;
     QPointer<AnalysisController> self(this);
     m_browser.readPage([self](const DomSnapshot& page) {
         if (!self)
@@ -122,6 +133,7 @@ void AnalysisController::AddAllPages()
     m_addAllRunning = true;
     m_stopAddAll = false;
     m_hiddenLeftOut = 0;
+    m_downloadedLeftOut = 0;
     emit addAllButtonChanged();
     if (m_values.PromptSaveFolder)
         m_saveFolder.showSaveFolderDialog(); // once for the whole run

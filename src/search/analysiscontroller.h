@@ -79,7 +79,8 @@ public:
     QString progressText() const { return m_progressText; }
     QString rowCountText() const;
     // Beside the count: how many entries of the last addition were left out
-    // because a reader could not see them; "" when none were.
+    // because a reader could not see them, and how many because the download
+    // history has their papers ("不加入已下载的文献"); "" when none were.
     QString hiddenEntriesText() const;
 
 signals:
@@ -124,6 +125,7 @@ private:
 
     bool m_onlyChecked = false;
     int m_hiddenLeftOut = 0; // counted through the extraction options
+    int m_downloadedLeftOut = 0; // papers the history has, left out by "不加入已下载的文献"
     bool m_pageLoading = false;
     bool m_stopAddAll = false;
     bool m_analysisIdle = true;

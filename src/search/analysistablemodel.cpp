@@ -1,5 +1,7 @@
 #include "analysistablemodel.h"
 
+#include <QDir>
+
 using namespace Qt::Literals::StringLiterals;
 
 AnalysisTableModel::AnalysisTableModel(AnalysisList& list, QObject* parent)
@@ -25,6 +27,8 @@ QVariant AnalysisTableModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const AnalysisRecord& record = *m_list.at(index.row());
+    if (index.column() == History || role == DownloadedRole)
+        return historyData(record, role);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -43,11 +47,38 @@ QVariant AnalysisTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
+QVariant AnalysisTableModel::historyData(const AnalysisRecord& record, int role) const
+{
+    const std::optional<DownloadedMarks::Mark> mark = m_marks.markOf(record);
+    switch (role) {
+    case DownloadedRole: return mark.has_value();
+    case Qt::DisplayRole: return mark ? u"已下载"_s : QString();
+    case Qt::ToolTipRole:
+        if (!mark)
+            return {};
+        return QString(QDir::toNativeSeparators(mark->Path) + (mark->Intact ? QString() : u"（文件已移动或删除）"_s));
+    default: return {};
+    }
+}
+
+void AnalysisTableModel::setHistory(DownloadHistoryBook* history)
+{
+    m_marks.setHistory(history);
+    rowsChanged(0, m_list.count() - 1);
+}
+
+void AnalysisTableModel::historyChanged()
+{
+    m_marks.forget();
+    rowsChanged(0, m_list.count() - 1);
+}
+
 QVariant AnalysisTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QString headers[ColumnCount] = {u"标题"_s, u"类型"_s, u"分析状态"_s, u"保存路径"_s, u"TYPE"_s};
+    static const QString headers[ColumnCount] = {u"标题"_s, u"类型"_s, u"分析状态"_s, u"保存路径"_s, u"TYPE"_s,
+                                                   u"历史"_s};
     return headers[section];
 }
 

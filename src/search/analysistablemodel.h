@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysislist.h"
+#include "downloadedmarks.h"
 
 #include <QAbstractTableModel>
 
@@ -13,8 +14,9 @@ class AnalysisTableModel final : public QAbstractTableModel {
     Q_DISABLE_COPY_MOVE(AnalysisTableModel)
 
 public:
-    enum Column { Title, FileType, AnalysisState, SavePath, Source, ColumnCount };
-    enum Role { ArticleUrlRole = Qt::UserRole + 1, PageUrlRole, SelectedRole };
+    // History: "已下载" for a paper the download history has, its file in the tooltip.
+    enum Column { Title, FileType, AnalysisState, SavePath, Source, History, ColumnCount };
+    enum Role { ArticleUrlRole = Qt::UserRole + 1, PageUrlRole, SelectedRole, DownloadedRole };
 
     explicit AnalysisTableModel(AnalysisList& list, QObject* parent = nullptr);
 
@@ -33,7 +35,16 @@ public:
     void changeAll(const std::function<void(AnalysisList&)>& change);
     void rowsChanged(int firstRow, int lastRow);
 
+    // The download history the marks come from; none marks nothing.
+    void setHistory(DownloadHistoryBook* history);
+    const DownloadedMarks& marks() const { return m_marks; }
+    // The history changed: the marks are asked for again.
+    void historyChanged();
+
 private:
+    QVariant historyData(const AnalysisRecord& record, int role) const;
+
     AnalysisList& m_list;
     int m_announcedRows = -1; // while an append is not yet announced
+    DownloadedMarks m_marks;
 };

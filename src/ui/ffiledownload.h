@@ -16,6 +16,7 @@ class AppSettings;
 class BrowserPage;
 class BrowserProfile;
 class BrowserCacheTools;
+class DownloadHistory;
 class BrowserTransferFactory;
 class QWebEnginePage;
 class QAction;
@@ -69,6 +70,8 @@ public:
     void setSearchWindowOpener(std::function<void()> open);
     // The browser cache commands; the menu entry "清空IE浏览器缓存" works once given.
     void setCacheTools(BrowserCacheTools* tools);
+    // The download history; "列表操作 ▸ 下载历史..." works once given one that is open.
+    void setHistory(DownloadHistory* history);
 
     // Shows the window where it was last closed, maximised on a first start
     // or another screen.
@@ -126,6 +129,7 @@ private:
     void openUrlReplace();
     void addAddresses();
     void importReferences();
+    void openHistory();
     void toggleAutoLocate();
     void showAbout();
     void sendSuggestion();
@@ -139,6 +143,7 @@ private:
     std::unique_ptr<WebLoginBrowser> m_loginBrowser;
     std::unique_ptr<LoginController> m_login;
     BrowserCacheTools* m_cacheTools = nullptr;
+    DownloadHistory* m_history = nullptr;
     bool m_syncingSelection = false;
 
     // The controls, under their given names (also their objectName).
@@ -199,5 +204,6 @@ private:
     QAction* m_searchWindow = nullptr;
     std::function<void()> m_openSearchWindow;
     QAction* m_clearBrowserCache = nullptr;
+    QAction* m_openHistory = nullptr;
 
 };

@@ -2,6 +2,7 @@
 
 #include "addresslistdialog.h"
 #include "browsercachetools.h"
+#include "fdownloadhistory.h"
 #include "ffiledownload.h"
 #include "foption.h"
 #include "frmabout.h"
@@ -12,6 +13,7 @@
 #include "core/referencefile.h"
 #include "core/userprompts.h"
 #include "downloads/list/referenceintake.h"
+
 #include "ui/platform/columnfit.h"
 #include "ui/platform/suggestionmail.h"
 
@@ -79,6 +81,8 @@ void fFileDownload::buildMenus()
     openAddress->setEnabled(false);
     addCommand(m_listMenu, u"添加下载地址..."_s, &fFileDownload::addAddresses);
     addCommand(m_listMenu, u"导入引用文件..."_s, &fFileDownload::importReferences);
+    m_openHistory = addCommand(m_listMenu, u"下载历史..."_s, &fFileDownload::openHistory);
+    m_openHistory->setEnabled(false);
     QMenu* exportNames = m_listMenu->addMenu(u"导出名称"_s);
     run(exportNames, u"全部"_s, [&commands] { commands.ExportTaskNames(false); });
     run(exportNames, u"未完成项"_s, [&commands] { commands.ExportTaskNames(true); });
@@ -118,6 +122,22 @@ void fFileDownload::setCacheTools(BrowserCacheTools* tools)
 {
     m_cacheTools = tools;
     m_clearBrowserCache->setEnabled(tools != nullptr);
+}
+
+void fFileDownload::setHistory(DownloadHistory* history)
+{
+    m_history = history;
+    m_openHistory->setEnabled(history != nullptr && history->isOpen());
+}
+
+void fFileDownload::openHistory()
+{
+    if (m_history == nullptr || !m_history->isOpen())
+        return;
+    auto* window = new fDownloadHistory(*m_history, m_services.Prompts, m_services.Desktop, this);
+    window->setObjectName(u"fDownloadHistory"_s);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void fFileDownload::selectAll()

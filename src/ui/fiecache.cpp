@@ -4,6 +4,7 @@
 #include "formcopymove.h"
 
 #include "ui/platform/liststripes.h"
+#include "ui/platform/rowselection.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -115,10 +116,7 @@ void fIEcache::buildControls()
 
 QList<int> fIEcache::selectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
-        rows.append(index.row());
-    return rows;
+    return SelectedRowNumbers(*ListView1->selectionModel());
 }
 
 void fIEcache::Command6_Click()

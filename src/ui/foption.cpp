@@ -63,6 +63,8 @@ void fOption::buildControls()
     // Where the files go matters only when they are fetched.
     Check6->setEnabled(false);
     connect(Check5, &QCheckBox::toggled, Check6, &QCheckBox::setEnabled);
+    Check7 = NamedControl<QCheckBox>(u"Check7"_s, u"跳过历史中已下载的文献"_s);
+    Check8 = NamedControl<QCheckBox>(u"Check8"_s, u"不加入已下载的文献"_s);
     const QString before = u"下载文件大小不超过："_s;
     const QString blank = u"       "_s;
     Label2 = NamedControl<QLabel>(u"Label2"_s, before + blank + u"MB"_s);
@@ -118,6 +120,8 @@ void fOption::buildControls()
     supporting->setContentsMargins(16, 0, 0, 0);
     supporting->addWidget(Check6);
     layout->addLayout(supporting);
+    layout->addWidget(Check7);
+    layout->addWidget(Check8);
     layout->addSpacing(6);
     layout->addWidget(Label2);
     auto* pace = new QGridLayout;
@@ -146,6 +150,8 @@ void fOption::Form_Load()
     Check4->setChecked(form.CitationBesideFile);
     Check5->setChecked(form.SupportingFiles);
     Check6->setChecked(form.SupportingInSubFolder);
+    Check7->setChecked(form.SkipPapersInHistory);
+    Check8->setChecked(form.LeaveOutDownloaded);
     Text1->setText(form.SizeText);
     Text2->setText(form.PaceText);
     Text3->setText(form.HourlyCapText);
@@ -164,6 +170,8 @@ void fOption::Command1_Click()
     form.CitationBesideFile = Check4->isChecked();
     form.SupportingFiles = Check5->isChecked();
     form.SupportingInSubFolder = Check6->isChecked();
+    form.SkipPapersInHistory = Check7->isChecked();
+    form.LeaveOutDownloaded = Check8->isChecked();
     form.SizeText = Text1->text();
     form.PaceText = Text2->text();
     form.HourlyCapText = Text3->text();

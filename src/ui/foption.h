@@ -44,6 +44,8 @@ private:
     QCheckBox* Check4; // a citation file beside each completed paper
     QCheckBox* Check5; // supporting files with each paper
     QCheckBox* Check6; // ... in a folder named after the paper
+    QCheckBox* Check7; // a paper the download history has is not fetched again
+    QCheckBox* Check8; // the search's "加入" leaves out papers the history has
     QLabel* Label2;
     QLineEdit* Text1;
     QLabel* Label3;  // "同一网站两次开始的间隔(秒)"

@@ -141,7 +141,7 @@ QWidget* fWebSearch::buildListPane()
     ListView1->setWordWrap(false);
     ListView1->verticalHeader()->hide();
     ListView1->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {520, 60, 90, 260, 60};
+    const int widths[] = {520, 60, 90, 260, 60, 60};
     for (int column = 0; column < AnalysisTableModel::ColumnCount; ++column)
         ListView1->setColumnWidth(column, widths[column]);
     ApplyListStripes(ListView1, false, kStripeRowPixels);

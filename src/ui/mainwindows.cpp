@@ -95,6 +95,7 @@ fFileDownload& MainWindows::loadDownloadWindow()
         connect(m_download, &fFileDownload::closed, this, [this] { mainWindowClosed(m_download); });
         m_download->setSearchWindowOpener([this] { showSearchWindow(); });
         m_download->setCacheTools(m_services.CacheTools);
+        m_download->setHistory(m_services.History);
     }
     return *m_download;
 }

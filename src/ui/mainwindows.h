@@ -10,6 +10,7 @@
 
 class AppSettings;
 class BrowserCacheTools;
+class DownloadHistory;
 class EngineBrowserTransfers;
 class BrowserProfile;
 class fCover;
@@ -51,6 +52,7 @@ public:
         SearchResults& Results; // the analysis list, kept from run to run when its file is given
         SaveFolderPrompt* SaveFolder = nullptr; // the save folder dialog when not given
         BrowserCacheTools* CacheTools = nullptr; // the browser cache viewer and its clearing
+        DownloadHistory* History = nullptr;      // "下载历史..." in the download window
     };
 
     explicit MainWindows(Services services, QObject* parent = nullptr);

@@ -60,6 +60,8 @@ OptionsForm OptionsController::Load(bool downloadWindowLoaded)
     form.CitationBesideFile = m_values.CitationBesideFile;
     form.SupportingFiles = m_values.SupportingFiles;
     form.SupportingInSubFolder = m_values.SupportingInSubFolder;
+    form.SkipPapersInHistory = m_values.SkipPapersInHistory;
+    form.LeaveOutDownloaded = m_values.LeaveOutDownloaded;
     form.PromptSaveFolder = m_values.PromptSaveFolder;
     form.SizeText = SizeLimitText(m_values.MaxFileSizeMB);
     form.PaceText = QString::number(m_values.SecondsBetweenHostStarts);
@@ -106,6 +108,10 @@ bool OptionsController::Confirm(const OptionsForm& form)
     m_settings.setSupportingFiles(m_values.SupportingFiles);
     m_values.SupportingInSubFolder = form.SupportingInSubFolder;
     m_settings.setSupportingInSubFolder(m_values.SupportingInSubFolder);
+    m_values.SkipPapersInHistory = form.SkipPapersInHistory;
+    m_settings.setSkipPapersInHistory(m_values.SkipPapersInHistory);
+    m_values.LeaveOutDownloaded = form.LeaveOutDownloaded;
+    m_settings.setLeaveOutDownloaded(m_values.LeaveOutDownloaded);
 
     m_values.UseProxy = form.UseProxy;
     m_settings.setUseProxy(m_values.UseProxy);

@@ -16,6 +16,8 @@ struct OptionsForm {
     bool CitationBesideFile = false; // Check4
     bool SupportingFiles = false; // Check5
     bool SupportingInSubFolder = false; // Check6
+    bool SkipPapersInHistory = true; // Check7: "跳过历史中已下载的文献"
+    bool LeaveOutDownloaded = true;  // Check8: "不加入已下载的文献"
     bool UseProxy = false;
     QString ProxyAddress;
     QString ProxyPort;

@@ -6,6 +6,7 @@
 //              └───────────────────────────────────── ui/browser
 //   downloads/engine and search ← program (what the program is besides its
 //   windows) ← fetch (the command without windows) ← app
+//   core ← history (the download history) ← downloads/engine and search
 //
 // A source may include a header of its own folder and of the folders its
 // library links; nothing else. The linker catches only calls to code defined
@@ -32,9 +33,10 @@ const QHash<QString, QSet<QString>>& allowedLayers()
         QHash<QString, QSet<QString>> l;
         l[u"core"_s] = {};
         l[u"transfers"_s] = {u"core"_s};
+        l[u"history"_s] = {u"core"_s};
         l[u"downloads/list"_s] = {u"core"_s};
-        l[u"downloads/engine"_s] = {u"core"_s, u"transfers"_s, u"downloads/list"_s};
-        l[u"search"_s] = {u"core"_s, u"downloads/list"_s};
+        l[u"downloads/engine"_s] = {u"core"_s, u"transfers"_s, u"downloads/list"_s, u"history"_s};
+        l[u"search"_s] = {u"core"_s, u"downloads/list"_s, u"history"_s};
         l[u"ui/platform"_s] = l[u"downloads/engine"_s] + QSet<QString>{u"downloads/engine"_s};
         l[u"ui/browser"_s] = l[u"downloads/engine"_s] + QSet<QString>{u"downloads/engine"_s, u"search"_s};
         l[u"ui"_s] = l[u"ui/browser"_s] + QSet<QString>{u"ui/browser"_s, u"ui/platform"_s};

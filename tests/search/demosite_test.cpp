@@ -2,11 +2,17 @@
 // pages must read with the program's own rules, and its server must keep the
 // papers for signed-in readers as a journal site does.
 
+#include "searchfakes.h"
+
+#include "search/analysiscontroller.h"
 #include "search/analysislist.h"
 #include "search/extraction.h"
 #include "search/htmlsnapshot.h"
 #include "search/loginform.h"
+#include "core/doi.h"
 #include "support/demosite.h"
+#include "support/fakehistorybook.h"
+#include "support/tempfolder.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -188,6 +194,64 @@ TEST_F(DemoSiteTest, TheLargePaperAndTheBotCheck)
     EXPECT_EQ(get(site, u"/articles.tsv"_s).Status, 404);
     EXPECT_EQ(get(site, u"/../CMakeLists.txt"_s).Status, 404);
     EXPECT_EQ(get(site, u"/%2e%2e/%2e%2e/pages/gbk.html"_s).Status, 404);
+}
+
+TEST_F(DemoSiteTest, TheSearchListMarksPapersTheHistoryHasAndAddingLeavesThemOut)
+{
+    const Answer page = get(site, u"/action/doSearch?AllField=catalysis"_s);
+    ASSERT_EQ(page.Status, 200);
+    AnalysisList list;
+    AnalysisTableModel model{list};
+    FakeBrowser browser;
+    browser.pages = {{page.Body}};
+    ProgramValues values;
+    values.PromptSaveFolder = false;
+    values.LeaveOutDownloaded = false;
+    FakeSaveFolder saveFolder{values};
+    FakeDownloadWindow downloads;
+    RecordingPrompts prompts;
+    AnalysisController controller{model, browser, values, saveFolder, downloads.model, downloads, prompts};
+    controller.AddCurrentPage();
+    ASSERT_GE(list.count(), 3);
+
+    // The history has the first paper with its file, and the second whose file is gone.
+    TempFolder temp;
+    FakeHistoryBook history;
+    const QString there = temp.writeFile(u"papers/first.pdf"_s, "%PDF-1.7 first");
+    history.files.insert(doi::Key(DoiOfRecord(*list.at(0))), {{there, 14}});
+    history.files.insert(doi::Key(DoiOfRecord(*list.at(1))), {{temp.filePath(u"papers/gone.pdf"_s), 99}});
+    ASSERT_FALSE(DoiOfRecord(*list.at(0)).isEmpty());
+    model.setHistory(&history);
+    const auto mark = [&](int row, int role) {
+        return model.index(row, AnalysisTableModel::History).data(role);
+    };
+    EXPECT_EQ(mark(0, Qt::DisplayRole).toString(), u"已下载"_s);
+    EXPECT_EQ(mark(0, Qt::ToolTipRole).toString(), there);
+    EXPECT_EQ(mark(1, Qt::DisplayRole).toString(), u"已下载"_s);
+    EXPECT_TRUE(mark(1, Qt::ToolTipRole).toString().endsWith(u"（文件已移动或删除）"_s));
+    EXPECT_TRUE(model.index(1, 0).data(AnalysisTableModel::DownloadedRole).toBool());
+    for (int row = 2; row < list.count(); ++row) {
+        EXPECT_EQ(mark(row, Qt::DisplayRole).toString(), QString()) << row;
+        EXPECT_FALSE(model.index(row, 0).data(AnalysisTableModel::DownloadedRole).toBool()) << row;
+    }
+    // Asked once a DOI, not once a paint.
+    const qsizetype asked = history.asked.size();
+    for (int i = 0; i < 5; ++i)
+        mark(0, Qt::DisplayRole);
+    EXPECT_EQ(history.asked.size(), asked);
+
+    // "不加入已下载的文献": the paper whose file is there stays out; the one whose file is gone comes in.
+    const int all = list.count();
+    const QString kept = list.at(1)->ArticleUrl;
+    const QString leftOut = list.at(0)->ArticleUrl;
+    model.changeAll([](AnalysisList& l) { l.clear(); });
+    values.LeaveOutDownloaded = true;
+    browser.current = 0;
+    controller.AddCurrentPage();
+    EXPECT_EQ(list.count(), all - 1);
+    EXPECT_FALSE(list.contains(leftOut));
+    EXPECT_TRUE(list.contains(kept));
+    EXPECT_EQ(controller.hiddenEntriesText(), u"（未加入已下载：1）"_s);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "ui/browser/browsertransferfactory.h"
 #include "core/windowplacement.h"
 #include "ui/addresslistdialog.h"
+#include "history/downloadhistory.h"
+#include "ui/fdownloadhistory.h"
 #include "ui/ffiledownload.h"
 
 #include <QAction>
@@ -432,6 +434,26 @@ TEST_F(DownloadWindowTest, RedownloadFailedFromTheMenuReachesTheRows)
     EXPECT_EQ(changed.count(), 1);
     const QModelIndex shown = control<QTableView>(*window, u"ListView3"_s)->model()->index(failed - 1, 0);
     EXPECT_EQ(shown.data(Qt::DecorationRole).typeId(), QMetaType::QIcon);
+}
+
+TEST_F(DownloadWindowTest, TheHistoryWindowOpensFromTheListMenuOnceTheProgramHasAHistory)
+{
+    auto window = open();
+    QAction* entry = menuEntry(*window, {u"列表操作(&D)"_s, u"下载历史..."_s});
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isEnabled()); // no history given
+    DownloadHistory history(prompts);
+    window->setHistory(&history);
+    EXPECT_FALSE(entry->isEnabled()); // one that could not open
+    ASSERT_TRUE(history.open(temp.filePath(u"history.sqlite"_s)));
+    window->setHistory(&history);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    auto* shown = window->findChild<fDownloadHistory*>(u"fDownloadHistory"_s);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->windowTitle(), u"下载历史"_s);
+    delete shown;
 }
 
 TEST_F(DownloadWindowTest, SelectionInTheViewIsTheTasksSelection)

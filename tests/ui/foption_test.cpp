@@ -325,6 +325,38 @@ TEST(OptionsDialog, SupportingFilesAreOffUntilChosenAndTheirFolderFollows)
     EXPECT_TRUE(control<QCheckBox>(again, u"Check6"_s)->isEnabled());
 }
 
+TEST(OptionsDialog, TheHistoryChecksAreOnUntilSwitchedOffAndStayOff)
+{
+    const struct {
+        const char* Control;
+        const char* Caption;
+        const char* Key;
+        bool ProgramValues::*Value;
+    } cases[] = {
+        {"Check7", "跳过历史中已下载的文献", "跳过历史中已下载的文献", &ProgramValues::SkipPapersInHistory},
+        {"Check8", "不加入已下载的文献", "不加入已下载的文献", &ProgramValues::LeaveOutDownloaded},
+    };
+    for (const auto& c : cases) {
+        OptionsDialog f;
+        const QString name = QString::fromUtf8(c.Control);
+        {
+            fOption dialog(f.values, f.settings, f.prompts);
+            auto* box = control<QCheckBox>(dialog, name);
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.Caption));
+            EXPECT_TRUE(box->isChecked()) << c.Control;
+            box->setChecked(false);
+            click(dialog, u"Command1"_s);
+        }
+        EXPECT_FALSE(f.values.*c.Value) << c.Control;
+        EXPECT_EQ(f.stored(QString::fromUtf8(c.Key)), u"0"_s) << c.Control;
+        ProgramValues reloaded;
+        reloaded.loadFrom(f.settings);
+        EXPECT_FALSE(reloaded.*c.Value) << c.Control;
+        fOption again(f.values, f.settings, f.prompts);
+        EXPECT_FALSE(control<QCheckBox>(again, name)->isChecked()) << c.Control;
+    }
+}
+
 TEST(OptionsDialog, CloseAfterEditingChangesNothing)
 {
     OptionsDialog f;

@@ -1,5 +1,6 @@
 #include "downloadscheduler.h"
 
+#include "historycheck.h"
 #include "soundclips.h"
 
 #include "downloads/list/downloadtablemodel.h"
@@ -172,6 +173,12 @@ int DownloadScheduler::findStartableTask(bool ensureFolders)
         if (m_switches.Policy != DuplicatePolicy::Rename
             && m_slots.bodyOnItsWayTo(TargetFilePath(task.Folder, task.Name, task.Type)))
             continue;
+        // A paper the history has, its file still there, is not asked for again.
+        if (task.Kind == TaskKind::Paper
+            && !CheckHistory(task, m_switches.Policy, m_values.SkipPapersInHistory, m_history)) {
+            m_model.taskChanged(p);
+            continue;
+        }
         // Under "跳过" a paper that is there under another name is known by
         // its DOI; a supporting file carries its article's DOI, not its own.
         if (CheckExistingFile(task, m_switches.Policy)

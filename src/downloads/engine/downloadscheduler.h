@@ -23,6 +23,7 @@
 #include <memory>
 
 class AutoLogin;
+class DownloadHistoryBook;
 class QTemporaryDir;
 class DownloadTableModel;
 class SoundPlayer;
@@ -65,6 +66,8 @@ public:
     SchedulerSwitches& switches() { return m_switches; }
     const SchedulerSwitches& switches() const { return m_switches; }
     void setAutoLogin(AutoLogin* login) { m_login = login; }
+    // The download history: asked before a start, told of every whole file.
+    void setHistory(DownloadHistoryBook* history) { m_history = history; }
     void setSingleTransferFactory(TransferFactory* factory) { m_single = factory; }
     // Without a reader an article's page gives no supporting file.
     void setArticlePageReader(ArticlePageReader reader) { m_pageReader = std::move(reader); }
@@ -212,6 +215,7 @@ private:
     UserPrompts& m_prompts;
     SecondsClock m_clock;
     AutoLogin* m_login = nullptr;
+    DownloadHistoryBook* m_history = nullptr;
     TransferFactory* m_single = nullptr;
     TransferFactory* m_browser = nullptr;
     TransferFactory* m_browserRetry = nullptr;

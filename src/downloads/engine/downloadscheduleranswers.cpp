@@ -4,6 +4,7 @@
 // for its host. Each answer writes the task and frees the slot.
 
 #include "downloadscheduler.h"
+#include "historycheck.h"
 
 #include "downloads/list/citationbeside.h"
 #include "downloads/list/downloadtablemodel.h"
@@ -116,6 +117,8 @@ void DownloadScheduler::onComplete(int slot, qint64 bytesRead, qint64 bytesMax)
     const bool paperArrived = whole && task->Kind == TaskKind::Paper && !IsWebPageResult(*task);
     if (paperArrived && m_values.CitationBesideFile)
         WriteCitationBesideFile(*task);
+    if (whole)
+        RecordArrivalOf(*task, DownloadMethod(), m_history);
     m_model.taskChanged(position);
     if (paperArrived)
         askForSupportingFiles(*task);

@@ -8,3 +8,11 @@ void CopyRowSelection(const QItemSelectionModel& selection, int rowCount,
     for (int row = 0; row < rowCount; ++row)
         mark(row, selection.isRowSelected(row, {}));
 }
+
+QList<int> SelectedRowNumbers(const QItemSelectionModel& selection)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selection.selectedRows())
+        rows.append(index.row());
+    return rows;
+}

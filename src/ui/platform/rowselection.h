@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <functional>
 
 class QItemSelectionModel;
@@ -10,3 +12,6 @@ class QItemSelectionModel;
 // it selected (the whole row: the views select rows).
 void CopyRowSelection(const QItemSelectionModel& selection, int rowCount,
                       const std::function<void(int row, bool selected)>& mark);
+
+// The rows the view shows selected, in the order they were selected.
+QList<int> SelectedRowNumbers(const QItemSelectionModel& selection);
