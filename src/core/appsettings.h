@@ -27,6 +27,9 @@ public:
     void setBrowserFallback(bool on);
     bool citationBesideFile() const; // a .ris file beside every completed paper; off unless chosen
     void setCitationBesideFile(bool on);
+    // Each paper's full citation (abstract, pages, keywords) asked of the site; off unless chosen.
+    bool citationsFromSite() const;
+    void setCitationsFromSite(bool on);
     int threadPosition() const; // zero-based position in the list "1".."6"
     void setThreadPosition(int position);
     QString duplicatePolicy() const; // "跳过", "覆盖" or "重命名"

@@ -7,6 +7,7 @@ void ProgramValues::loadFrom(const AppSettings& settings)
     DownloadMethod = settings.downloadMethod();
     BrowserFallback = settings.browserFallback();
     CitationBesideFile = settings.citationBesideFile();
+    CitationsFromSite = settings.citationsFromSite();
     MaxFileSizeMB = settings.maxFileSizeMB();
     SecondsBetweenHostStarts = settings.secondsBetweenHostStarts();
     HostStartsPerHour = settings.hostStartsPerHour();

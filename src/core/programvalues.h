@@ -20,6 +20,7 @@ struct ProgramValues {
     int DownloadMethod = 2; // 1 single transfer, 2 parallel, 3 by the browser
     bool BrowserFallback = true; // methods 1 and 2 retry a bot-checked task in the browser
     bool CitationBesideFile = false; // a .ris file beside every completed paper that came from a record
+    bool CitationsFromSite = false;  // each paper's full citation asked of the site, one request a paper
     double MaxFileSizeMB = 10;
     // Pacing per host: the least seconds between the starts of two transfers
     // to the same host (0: none), and the most starts to one host in any

@@ -1,6 +1,7 @@
 #include "referenceentry.h"
 
 #include "doi.h"
+#include "titlemarkup.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,6 +40,19 @@ QString pagesOf(const QString& first, const QString& last)
 bool isWebAddress(const QString& text)
 {
     return text.startsWith(u"http://"_s, Qt::CaseInsensitive) || text.startsWith(u"https://"_s, Qt::CaseInsensitive);
+}
+
+void titleIn(const QString& field, QString& plain, QString& markup)
+{
+    // A title without a tag is taken as it is: "a < b" is no markup.
+    if (!field.contains(u'<')) {
+        plain = field.simplified();
+        markup.clear();
+        return;
+    }
+    const QString kept = titlemarkup::clean(field);
+    plain = titlemarkup::plain(kept);
+    markup = titlemarkup::hasTags(kept) ? kept : QString();
 }
 
 } // namespace referencefields

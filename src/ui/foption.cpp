@@ -58,6 +58,7 @@ void fOption::buildControls()
     MakeGrey(Label10);
     Check2 = NamedControl<QCheckBox>(u"Check2"_s, u"提取网页信息时，提示下载保存路径"_s);
     Check4 = NamedControl<QCheckBox>(u"Check4"_s, u"每篇下载完成的文献旁保存一个引用文件 (.ris)"_s);
+    Check5 = NamedControl<QCheckBox>(u"Check5"_s, u"从网站获取完整引用（摘要、页码、关键词）"_s);
     const QString before = u"下载文件大小不超过："_s;
     const QString blank = u"       "_s;
     Label2 = NamedControl<QLabel>(u"Label2"_s, before + blank + u"MB"_s);
@@ -108,6 +109,7 @@ void fOption::buildControls()
     layout->addSpacing(6);
     layout->addWidget(Check2);
     layout->addWidget(Check4);
+    layout->addWidget(Check5);
     layout->addSpacing(6);
     layout->addWidget(Label2);
     auto* pace = new QGridLayout;
@@ -134,6 +136,7 @@ void fOption::Form_Load()
     Check3->setChecked(form.BrowserFallback);
     Check2->setChecked(form.PromptSaveFolder);
     Check4->setChecked(form.CitationBesideFile);
+    Check5->setChecked(form.CitationsFromSite);
     Text1->setText(form.SizeText);
     Text2->setText(form.PaceText);
     Text3->setText(form.HourlyCapText);
@@ -150,6 +153,7 @@ void fOption::Command1_Click()
     form.ProxyPort = Text8->text();
     form.PromptSaveFolder = Check2->isChecked();
     form.CitationBesideFile = Check4->isChecked();
+    form.CitationsFromSite = Check5->isChecked();
     form.SizeText = Text1->text();
     form.PaceText = Text2->text();
     form.HourlyCapText = Text3->text();

@@ -42,6 +42,7 @@ private:
     QLabel* Label10;
     QCheckBox* Check2;
     QCheckBox* Check4; // a citation file beside each completed paper
+    QCheckBox* Check5; // each paper's full citation from the site
     QLabel* Label2;
     QLineEdit* Text1;
     QLabel* Label3;  // "同一网站两次开始的间隔(秒)"

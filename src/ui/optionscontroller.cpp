@@ -58,6 +58,7 @@ OptionsForm OptionsController::Load(bool downloadWindowLoaded)
     form.Method = (method == 2 || method == 3) ? method : 1; // anything else keeps Option1
     form.BrowserFallback = m_values.BrowserFallback;
     form.CitationBesideFile = m_values.CitationBesideFile;
+    form.CitationsFromSite = m_values.CitationsFromSite;
     form.PromptSaveFolder = m_values.PromptSaveFolder;
     form.SizeText = SizeLimitText(m_values.MaxFileSizeMB);
     form.PaceText = QString::number(m_values.SecondsBetweenHostStarts);
@@ -100,6 +101,8 @@ bool OptionsController::Confirm(const OptionsForm& form)
     m_settings.setBrowserFallback(m_values.BrowserFallback);
     m_values.CitationBesideFile = form.CitationBesideFile;
     m_settings.setCitationBesideFile(m_values.CitationBesideFile);
+    m_values.CitationsFromSite = form.CitationsFromSite;
+    m_settings.setCitationsFromSite(m_values.CitationsFromSite);
 
     m_values.UseProxy = form.UseProxy;
     m_settings.setUseProxy(m_values.UseProxy);

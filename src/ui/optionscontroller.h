@@ -14,6 +14,7 @@ struct OptionsForm {
     int Method = 1; // 1: Option1 selected, 2: Option2, 3: Option3
     bool BrowserFallback = true; // Check3
     bool CitationBesideFile = false; // Check4
+    bool CitationsFromSite = false; // Check5
     bool UseProxy = false;
     QString ProxyAddress;
     QString ProxyPort;

@@ -109,7 +109,7 @@ void DownloadScheduler::onComplete(int slot, qint64 bytesRead, qint64 bytesMax)
     // A reference manager then finds the paper's citation beside it; a failed
     // write costs the paper nothing.
     if (whole && m_values.CitationBesideFile)
-        WriteCitationBesideFile(*task);
+        WriteCitationBesideFile(*task, m_model.list());
     m_model.taskChanged(position);
     finishTransferSteps(position);
 }

@@ -13,8 +13,10 @@ class UserPrompts;
 // The download list kept between runs: every field of every task, in list order.
 namespace downloadlistfile {
 
-// 2: citations hold a chapter's book. Lists of format 1 still read.
-inline constexpr quint32 kFormat = 2;
+// 2: citations hold a chapter's book.
+// 3: citations hold the title's markup, abstract, ISSN and keywords.
+// Lists of formats 1 and 2 still read.
+inline constexpr quint32 kFormat = 3;
 
 QByteArray Encode(const DownloadList& list);
 // The tasks in contents of that format; nullopt when they are damaged

@@ -1,5 +1,7 @@
 #include "listcommands.h"
 
+#include "attachedfiles.h"
+
 #include "downloadactivity.h"
 #include "downloadtablemodel.h"
 #include "filetypedetection.h"
@@ -244,7 +246,7 @@ void DownloadListCommands::ExportTaskNames(bool unfinishedOnly)
     const DownloadList& list = m_model.list();
     if (list.isEmpty())
         return;
-    const QString file = m_prompts.chooseSaveFile(QString(), u"*.txt|*.txt|*.ris|*.ris|*.bib|*.bib"_s);
+    const QString file = m_prompts.chooseSaveFile(QString(), u"*.txt|*.txt|*.ris|*.ris|*.bib|*.bib|*.json|*.json"_s);
     if (file.isEmpty())
         return;
     // A reference manager's file holds the tasks that came from result pages;
@@ -253,7 +255,7 @@ void DownloadListCommands::ExportTaskNames(bool unfinishedOnly)
         std::vector<CitedArticle> articles;
         for (const DownloadTask& task : list.tasks()) {
             if (task.Cited && (!unfinishedOnly || task.State != TaskState::Completed))
-                articles.push_back(*task.Cited);
+                articles.push_back(*CitationWithFiles(task, list));
         }
         if (articles.empty()) {
             m_prompts.showMessage(QString::fromUtf16(listmessages::kNothingToCite), MessageIcon::Information);
