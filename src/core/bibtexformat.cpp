@@ -118,12 +118,12 @@ bool needsProtection(const QString& word)
 {
     bool letter = false;
     bool digit = false;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const QChar c = word[i];
+    for (const QChar c : word) {
+        // "(DFT)" is protected for its capitals, "{Braces}" not for its brace.
+        if (letter && c.isUpper())
+            return true;
         letter = letter || c.isLetter();
         digit = digit || c.isDigit();
-        if (i > 0 && c.isUpper())
-            return true;
     }
     return letter && digit;
 }

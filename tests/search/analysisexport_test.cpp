@@ -32,7 +32,7 @@ TEST(Export, LinesSizeMessageAndEncoding)
     EXPECT_EQ(file.readAll(), expected);
     EXPECT_EQ(prompts.messages(), QStringList{u"保存文件完毕："_s + FormatKilobytes(expected.size() / 1024.0) + u"KB"_s});
     // The text lines first, then the citation forms beside them.
-    EXPECT_EQ(prompts.shown[0].Text, u"|*.txt|*.txt|*.ris|*.ris|*.bib|*.bib"_s);
+    EXPECT_EQ(prompts.shown[0].Text, u"|*.txt|*.txt|*.ris|*.ris|*.bib|*.bib|*.json|*.json"_s);
 }
 
 // A ".ris" or ".bib" name writes the records' citations instead of the lines.
@@ -55,7 +55,7 @@ TEST(Export, CitationFormatsByTheFileType)
     ASSERT_TRUE(ris.open(QIODevice::ReadOnly));
     const QString risText = QString::fromUtf8(ris.readAll());
     EXPECT_EQ(risText.count(u"TY  - JOUR\r\n"_s), 2);
-    EXPECT_TRUE(risText.contains(u"TI  - Über {Braces}\r\nAU  - Jürgen Müller\r\n"_s));
+    EXPECT_TRUE(risText.contains(u"TI  - Über {Braces}\r\nAU  - Müller, Jürgen\r\n"_s));
     EXPECT_TRUE(risText.contains(u"DO  - 10.1021/x1\r\n"_s));
     QFile bib(temp.filePath(u"list.BIB"_s));
     ASSERT_TRUE(bib.open(QIODevice::ReadOnly));

@@ -86,7 +86,7 @@ TEST(ExtractCommand, CitationFormats)
     const Outcome ris = extract(site + QStringList{u"--format"_s, u"ris"_s, page});
     EXPECT_EQ(ris.Status, 0);
     EXPECT_EQ(ris.Out.count(u"TY  - JOUR"_s), 3);
-    EXPECT_TRUE(ris.Out.contains(u"AU  - Zoë O'Brien\r\n"_s)) << ris.Out.toStdString();
+    EXPECT_TRUE(ris.Out.contains(u"AU  - O'Brien, Zoë\r\n"_s)) << ris.Out.toStdString();
 
     const Outcome bib = extract(site + QStringList{u"--format"_s, u"bibtex"_s, page});
     EXPECT_TRUE(bib.Out.contains(u"@article{muller2024a,"_s)) << bib.Out.toStdString();

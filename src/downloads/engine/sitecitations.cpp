@@ -5,6 +5,7 @@
 #include "downloads/list/citationbeside.h"
 #include "downloads/list/downloadtablemodel.h"
 #include "transfers/hostrefusal.h"
+#include "transfers/transfer.h"
 #include "transfers/httpexchange.h"
 
 #include "core/programvalues.h"
