@@ -90,7 +90,8 @@ QString fileField(const QStringList& files)
     return entries.join(u';');
 }
 
-// Inside math: what a sub- or superscript holds. Spaces mean nothing there.
+// Inside math: what a sub- or superscript holds. Spaces mean nothing there;
+// the signs that only text knows have math's own commands.
 QString mathEscape(const QString& text)
 {
     QString out;
@@ -98,17 +99,9 @@ QString mathEscape(const QString& text)
         switch (c.unicode()) {
         case u'\u2212': case u'\u2013': case u'\u2012': case u'\u2010': case u'\u2011': out += u'-'; break;
         case u'\\': out += u"\\backslash{}"_s; break;
-        case u'{': out += u"\\{"_s; break;
-        case u'}': out += u"\\}"_s; break;
-        case u'%': out += u"\\%"_s; break;
-        case u'&': out += u"\\&"_s; break;
-        case u'#': out += u"\\#"_s; break;
-        case u'$': out += u"\\$"_s; break;
-        case u'_': out += u"\\_"_s; break;
         case u'~': out += u"\\sim{}"_s; break;
         case u'^': out += u"\\hat{}"_s; break;
-        case u'"': out += u"{\"}"_s; break;
-        default: out += c; break;
+        default: out += BibTexEscape(QString(c)); break;
         }
     }
     return out;
