@@ -3,6 +3,8 @@
 #include "doi.h"
 #include "titlemarkup.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace referencefields {
@@ -44,8 +46,11 @@ bool isWebAddress(const QString& text)
 
 void titleIn(const QString& field, QString& plain, QString& markup)
 {
-    // A title without a tag is taken as it is: "a < b" is no markup.
-    if (!field.contains(u'<')) {
+    // A title without one of the tags that mean something is taken as it
+    // is: "a < b" and "x<y or y>z" are no markup.
+    static const QRegularExpression tag(u"</?(?:i|b|em|strong|sub|sup|sc|span)(?:\\s[^>]*)?>"_s,
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!field.contains(tag)) {
         plain = field.simplified();
         markup.clear();
         return;

@@ -3,6 +3,7 @@
 #include "core/bibtexformat.h"
 #include "core/latextext.h"
 #include "core/personname.h"
+#include "core/referenceentry.h"
 #include "core/titlemarkup.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,31 @@ TEST(TitleMarkup, BibTexWritesMathCommandsAndProtection)
         EXPECT_EQ(tex.count(u'{') - tex.count(u"\\{"_s), tex.count(u'}') - tex.count(u"\\}"_s));
         QString plain = c.Plain;
         EXPECT_EQ(PlainFromLatex(tex), plain.replace(u'−', u'-'));
+    }
+}
+
+// A reference manager's title field: its tags are read, a "<" that opens no
+// tag is text.
+TEST(TitleMarkup, TitleFieldsOfReferenceManagers)
+{
+    const struct {
+        QString Field;
+        QString Plain;
+        QString Markup;
+    } cases[] = {
+        {u"CO<sub>2</sub> Capture"_s, u"CO2 Capture"_s, u"CO<sub>2</sub> Capture"_s},
+        {u"<I>E. coli</I> &amp; Friends"_s, u"E. coli & Friends"_s, u"<i>E. coli</i> &amp; Friends"_s},
+        {u"a < b and c > d"_s, u"a < b and c > d"_s, QString()},
+        {u"x<y or y>z & AT&T"_s, u"x<y or y>z & AT&T"_s, QString()},
+        {u"  Plain   Title "_s, u"Plain Title"_s, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field.toStdString());
+        QString plain;
+        QString markup = u"left over"_s;
+        referencefields::titleIn(c.Field, plain, markup);
+        EXPECT_EQ(plain, c.Plain);
+        EXPECT_EQ(markup, c.Markup);
     }
 }
 
