@@ -7,6 +7,9 @@
 #include "support/tempfolder.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +50,8 @@ TEST(Export, CitationFormatsByTheFileType)
     list.AddAnalysisRecord(u"Über {Braces}"_s, u"https://h/doi/pdf/10.1021/x1"_s, u"p"_s, u"pdf"_s, {}, u"ACS"_s, meta);
     list.AddAnalysisRecord(u"Second"_s, u"https://h/doi/pdf/10.1021/x2"_s, u"p"_s, u"pdf"_s, {}, u"ACS"_s);
     RecordingPrompts prompts;
-    prompts.fileAnswers = {temp.filePath(u"list.ris"_s), temp.filePath(u"list.BIB"_s)};
+    prompts.fileAnswers = {temp.filePath(u"list.ris"_s), temp.filePath(u"list.BIB"_s), temp.filePath(u"list.json"_s)};
+    ExportAnalysisList(list, prompts);
     ExportAnalysisList(list, prompts);
     ExportAnalysisList(list, prompts);
 
@@ -62,7 +66,14 @@ TEST(Export, CitationFormatsByTheFileType)
     const QString bibText = QString::fromUtf8(bib.readAll());
     EXPECT_TRUE(bibText.startsWith(u"@article{muller2024a,\n  title = {Über \\{Braces\\}},\n"_s)) << bibText.toStdString();
     EXPECT_TRUE(bibText.contains(u"@article{anona,"_s));
-    EXPECT_EQ(prompts.messages().size(), 2);
+    QFile json(temp.filePath(u"list.json"_s));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonArray items = QJsonDocument::fromJson(json.readAll()).array();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0][u"title"_s].toString(), u"Über {Braces}"_s);
+    EXPECT_EQ(items[0][u"author"_s][0][u"family"_s].toString(), u"Müller"_s);
+    EXPECT_EQ(items[1][u"URL"_s].toString(), u"https://h/doi/pdf/10.1021/x2"_s);
+    EXPECT_EQ(prompts.messages().size(), 3);
 }
 
 TEST(Export, NothingToDoAndSilentFailures)
