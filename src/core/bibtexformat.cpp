@@ -58,6 +58,8 @@ void rawField(QString& out, const char* name, const QString& value)
         out += u"  "_s + QLatin1StringView(name) + u" = {"_s + value + u"},\n"_s;
 }
 
+QString escapeTex(const QString& text, bool bracesPair);
+
 bool bracesBalance(const QString& text)
 {
     int depth = 0;
@@ -100,6 +102,8 @@ QString mathEscape(const QString& text)
         case u'\u2212': case u'\u2013': case u'\u2012': case u'\u2010': case u'\u2011': out += u'-'; break;
         case u'\\': out += u"\\backslash{}"_s; break;
         case u'~': out += u"\\sim{}"_s; break;
+        case u'{': out += u"\\lbrace{}"_s; break;
+        case u'}': out += u"\\rbrace{}"_s; break;
         case u'^': out += u"\\hat{}"_s; break;
         default: out += BibTexEscape(QString(c)); break;
         }
@@ -127,6 +131,7 @@ class TitleWriter {
 public:
     QString write(const QString& markup)
     {
+        m_bracesPair = bracesBalance(titlemarkup::plain(markup));
         for (const titlemarkup::Token& t : titlemarkup::tokens(markup)) {
             switch (t.Type) {
             case titlemarkup::Token::Kind::Open: open(t.Value); break;
@@ -194,7 +199,7 @@ private:
         auto flushRun = [&] {
             if (run.isEmpty())
                 return;
-            m_word.push_back({m_math > 0 ? mathEscape(run) : BibTexEscape(run), m_math == 0, m_depth});
+            m_word.push_back({m_math > 0 ? mathEscape(run) : escapeTex(run, m_bracesPair), m_math == 0, m_depth});
             m_plainWord += run;
             run.clear();
         };
@@ -250,6 +255,7 @@ private:
     std::vector<QString> m_stack;
     int m_depth = 0;
     int m_math = 0;
+    bool m_bracesPair = true; // in the whole title
 };
 
 } // namespace
@@ -290,13 +296,22 @@ QStringList BibTexKeys(const std::vector<CitedArticle>& articles)
 
 QString BibTexEscape(const QString& text)
 {
+    return escapeTex(text, bracesBalance(text));
+}
+
+namespace {
+
+QString escapeTex(const QString& text, bool bracesPair)
+{
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
         case u'\\': out += u"\\textbackslash{}"_s; break;
-        case u'{': out += u"\\{"_s; break;
-        case u'}': out += u"\\}"_s; break;
+        // BibTeX counts every brace, escaped or not: a brace without its
+        // partner would end the field early or run it into the next.
+        case u'{': out += bracesPair ? u"\\{"_s : u"\\textbraceleft{}"_s; break;
+        case u'}': out += bracesPair ? u"\\}"_s : u"\\textbraceright{}"_s; break;
         case u'%': out += u"\\%"_s; break;
         case u'&': out += u"\\&"_s; break;
         case u'#': out += u"\\#"_s; break;
@@ -312,6 +327,8 @@ QString BibTexEscape(const QString& text)
     }
     return out;
 }
+
+} // namespace
 
 QString BibTexText(const std::vector<CitedArticle>& articles)
 {

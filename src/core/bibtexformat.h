@@ -14,7 +14,7 @@ QStringList BibTexKeys(const std::vector<CitedArticle>& articles);
 
 // A BibTeX field value, brace-delimited, with TeX's special characters
 // escaped so that a title holding "{", "%" or "&" neither breaks the file nor
-// changes meaning.
+// changes meaning; braces that do not pair are written as commands.
 QString BibTexEscape(const QString& text);
 
 // A title's kept markup as BibTeX writes it: "$_{2}$" and "$^{2-}$" (a minus

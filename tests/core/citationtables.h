@@ -34,6 +34,8 @@ inline const TitleCase kTitles[] = {
     {"entities and TeX specials", u"50% &amp; $5 #1 a_b ~x^2 {set} &lt;tag&gt; C:\\path"_s,
      u"50% &amp; $5 #1 a_b ~x^2 {set} &lt;tag&gt; C:\\path"_s, u"50% & $5 #1 a_b ~x^2 {set} <tag> C:\\path"_s,
      u"50\\% \\& \\$5 \\#1 a\\_b {{\\textasciitilde{}x\\textasciicircum{}2}} \\{set\\} <tag> C:\\textbackslash{}path"_s},
+    {"a brace without its partner", u"Half {open Set} of {Both"_s, u"Half {open Set} of {Both"_s,
+     u"Half {open Set} of {Both"_s, u"Half \\textbraceleft{}open Set\\textbraceright{} of \\textbraceleft{}Both"_s},
     {"unclosed tags close, empty ones go", u"<i>Open <b></b>end"_s, u"<i>Open end</i>"_s, u"Open end"_s,
      u"\\textit{Open end}"_s},
     {"a superscript with letters", u"Ca<sup>2+</sup>-Dependent T<sub>g</sub>"_s,
