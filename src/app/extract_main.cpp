@@ -8,6 +8,7 @@
 #include "search/supportingfiles.h"
 
 #include "core/bibtexformat.h"
+#include "core/csljsonformat.h"
 #include "core/doi.h"
 #include "core/risformat.h"
 
@@ -28,7 +29,7 @@ constexpr int kRanFine = 0;
 constexpr int kNothingFound = 1;
 constexpr int kBadInput = 2;
 
-const QString kUsage = u"usage: paperpull-extract [--url ADDRESS] [--only-checked] [--format tsv|ris|bibtex|json] FILE...\n"
+const QString kUsage = u"usage: paperpull-extract [--url ADDRESS] [--only-checked] [--format tsv|ris|bibtex|csl-json|json] FILE...\n"
                        "       paperpull-extract --supporting --url ADDRESS [--format tsv|json] FILE...\n"
                        "Prints Title, ArticleUrl, PageUrl, FileType and Source of every article on\n"
                        "the saved result pages, tab-separated, then \"next<TAB>address\" for a page\n"
@@ -36,13 +37,13 @@ const QString kUsage = u"usage: paperpull-extract [--url ADDRESS] [--only-checke
                        "are resolved against it); without it, against the file itself, and articles\n"
                        "behind relative links are left out. Each --url holds for the files after it\n"
                        "(files before the first, for the first).\n"
-                       "--format ris or bibtex prints the articles' citations instead; json prints\n"
+                       "--format ris, bibtex or csl-json prints the articles' citations instead; json prints\n"
                        "{\"records\": [...], \"next\": [...]} with every field of each record.\n"
                        "--supporting reads saved article pages instead, ADDRESS being the article's\n"
                        "address (/doi/DOI), and prints the address of each supporting file the page\n"
                        "links, one a line; json prints {\"supporting\": [...]}.\n"_s;
 
-enum class Format { Tsv, Ris, BibTex, Json };
+enum class Format { Tsv, Ris, BibTex, CslJson, Json };
 
 std::optional<Format> formatNamed(const QString& name)
 {
@@ -52,6 +53,8 @@ std::optional<Format> formatNamed(const QString& name)
         return Format::Ris;
     if (name == u"bibtex"_s)
         return Format::BibTex;
+    if (name == u"csl-json"_s)
+        return Format::CslJson;
     if (name == u"json"_s)
         return Format::Json;
     return std::nullopt;
@@ -67,7 +70,7 @@ QJsonObject recordJson(const AnalysisRecord& r)
         {u"volume"_s, c.Volume}, {u"issue"_s, c.Issue}, {u"pages"_s, c.Pages},
         {u"publicationDate"_s, c.PublicationDate}, {u"articleType"_s, c.ArticleType},
         {u"openAccess"_s, c.OpenAccess}, {u"bookChapter"_s, c.BookChapter}, {u"bookTitle"_s, c.BookTitle},
-        {u"series"_s, c.Series}, {u"publisher"_s, c.Publisher}};
+        {u"series"_s, c.Series}, {u"publisher"_s, c.Publisher}, {u"titleMarkup"_s, c.TitleMarkup}};
 }
 
 // One record per line, whatever the title holds.
@@ -256,6 +259,9 @@ int main(int argc, char* argv[])
         break;
     case Format::BibTex:
         out << BibTexText(CitationsOf(list));
+        break;
+    case Format::CslJson:
+        out << CslJsonText(CitationsOf(list));
         break;
     case Format::Json: {
         QJsonArray records;

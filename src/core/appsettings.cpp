@@ -110,6 +110,16 @@ void AppSettings::setLeaveOutDownloaded(bool on)
     SaveSetting(kGeneral, u"不加入已下载的文献"_s, on ? u"1"_s : u"0"_s);
 }
 
+bool AppSettings::citationsFromSite() const
+{
+    return readInt(kGeneral, u"从网站获取完整引用"_s, 0) != 0;
+}
+
+void AppSettings::setCitationsFromSite(bool on)
+{
+    SaveSetting(kGeneral, u"从网站获取完整引用"_s, on ? u"1"_s : u"0"_s);
+}
+
 int AppSettings::threadPosition() const
 {
     const int position = readInt(kDownload, u"线程"_s, 2);

@@ -37,6 +37,9 @@ public:
     void setSkipPapersInHistory(bool on);
     bool leaveOutDownloaded() const;  // "不加入已下载的文献"; on unless switched off
     void setLeaveOutDownloaded(bool on);
+    // Each paper's full citation (abstract, pages, keywords) asked of the site; off unless chosen.
+    bool citationsFromSite() const;
+    void setCitationsFromSite(bool on);
     int threadPosition() const; // zero-based position in the list "1".."6"
     void setThreadPosition(int position);
     QString duplicatePolicy() const; // "跳过", "覆盖" or "重命名"

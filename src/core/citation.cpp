@@ -1,5 +1,8 @@
 #include "citation.h"
 
+#include "doi.h"
+#include "titlemarkup.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -39,6 +42,18 @@ QString isoLikeDate(const QString& shownDate, QChar separator)
             return date.toString(u"yyyy"_s + separator + u"MM"_s + separator + u"dd"_s);
     }
     return {};
+}
+
+QString articlePage(const QString& doi)
+{
+    const QString trimmed = doi.trimmed();
+    return trimmed.isEmpty() ? QString() : QString::fromUtf16(doi::kDefaultSiteAddress) + u"/doi/"_s + trimmed;
+}
+
+QString titleMarkupOf(const CitedArticle& article)
+{
+    return article.Meta.TitleMarkup.isEmpty() ? titlemarkup::escaped(oneLine(article.Title))
+                                              : article.Meta.TitleMarkup;
 }
 
 QString oneLine(const QString& text)

@@ -25,21 +25,33 @@ struct Citation {
     QString BookTitle;
     QString Series;          // "Symposium Series"
     QString Publisher;
+    // The title as the page marks it up: "CO<sub>2</sub>", "<i>E. coli</i>",
+    // only the tags TitleMarkup keeps, text escaped as in HTML. Empty when the
+    // page set the title without markup: the plain title then says it all.
+    QString TitleMarkup;
+    // Filled from the site's own citation when the user asks for it.
+    QString Abstract;
+    QString Issn;
+    QStringList Keywords;
 
     bool isEmpty() const
     {
         return Doi.isEmpty() && Authors.isEmpty() && Journal.isEmpty() && Year.isEmpty() && Volume.isEmpty()
             && Issue.isEmpty() && Pages.isEmpty() && PublicationDate.isEmpty() && ArticleType.isEmpty()
-            && !OpenAccess && BookTitle.isEmpty() && Series.isEmpty() && Publisher.isEmpty();
+            && !OpenAccess && BookTitle.isEmpty() && Series.isEmpty() && Publisher.isEmpty() && TitleMarkup.isEmpty()
+            && Abstract.isEmpty() && Issn.isEmpty() && Keywords.isEmpty();
     }
     friend bool operator==(const Citation&, const Citation&) = default;
 };
 
 // One work as the citation files list it.
 struct CitedArticle {
-    QString Title;
-    QString Url;
+    QString Title; // plain
+    QString Url;   // where the paper's file is fetched from
     Citation Meta;
+    // The downloaded files that go with it, the paper's first; filled by
+    // whoever writes the citation, never kept.
+    QStringList Files;
 
     friend bool operator==(const CitedArticle&, const CitedArticle&) = default;
 };
@@ -53,6 +65,13 @@ QString surname(const QString& author);
 // First and last page of "123-130" (any dash); the last is empty for a single
 // page or an article number.
 std::pair<QString, QString> pageRange(const QString& pages);
+
+// The article's page on the site, for a DOI; "" without one.
+QString articlePage(const QString& doi);
+
+// The title as a citation writes it: the marked-up one, else the plain one
+// escaped as markup.
+QString titleMarkupOf(const CitedArticle& article);
 
 // "2024/01/03" from a shown date such as "January 3, 2024" or "Jan 3, 2024";
 // empty when the text is not such a date.

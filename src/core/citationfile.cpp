@@ -1,6 +1,7 @@
 #include "citationfile.h"
 
 #include "bibtexformat.h"
+#include "csljsonformat.h"
 #include "risformat.h"
 
 #include <QFileInfo>
@@ -15,13 +16,25 @@ std::optional<CitationFormat> CitationFormatOfFile(const QString& path)
         return CitationFormat::BibTex;
     if (suffix == u"ris"_s)
         return CitationFormat::Ris;
+    if (suffix == u"json"_s)
+        return CitationFormat::CslJson;
     return std::nullopt;
+}
+
+QString CitationText(const std::vector<CitedArticle>& articles, CitationFormat format)
+{
+    switch (format) {
+    case CitationFormat::BibTex: return BibTexText(articles);
+    case CitationFormat::CslJson: return CslJsonText(articles);
+    case CitationFormat::Ris: break;
+    }
+    return RisText(articles);
 }
 
 bool WriteCitationFile(const QString& path, const std::vector<CitedArticle>& articles, CitationFormat format,
                        QString* error)
 {
-    const QByteArray content = (format == CitationFormat::BibTex ? BibTexText(articles) : RisText(articles)).toUtf8();
+    const QByteArray content = CitationText(articles, format).toUtf8();
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
     if (!written && error != nullptr)

@@ -14,6 +14,9 @@ void WriteCitation(ListWriter& out, const Citation& c)
     out.write(c.BookChapter);
     for (const QString* field : {&c.BookTitle, &c.Series, &c.Publisher})
         out.write(*field);
+    for (const QString* field : {&c.TitleMarkup, &c.Abstract, &c.Issn})
+        out.write(*field);
+    out.write(c.Keywords);
 }
 
 Citation ReadCitation(ListReader& in, CitationLayout layout)
@@ -25,9 +28,14 @@ Citation ReadCitation(ListReader& in, CitationLayout layout)
         *field = in.text();
     c.OpenAccess = in.flag();
     c.BookChapter = in.flag();
-    if (layout == CitationLayout::WithBook) {
+    if (layout != CitationLayout::WithoutBook) {
         for (QString* field : {&c.BookTitle, &c.Series, &c.Publisher})
             *field = in.text();
+    }
+    if (layout == CitationLayout::WithSiteFields) {
+        for (QString* field : {&c.TitleMarkup, &c.Abstract, &c.Issn})
+            *field = in.text();
+        c.Keywords = in.texts();
     }
     return c;
 }

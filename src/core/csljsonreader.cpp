@@ -66,7 +66,7 @@ bool isItem(const QJsonValue& value)
 ReferenceEntry entryOf(const QJsonObject& item)
 {
     ReferenceEntry e;
-    e.Title = textOf(item.value(u"title"_s));
+    titleIn(textOf(item.value(u"title"_s)), e.Title, e.Meta.TitleMarkup);
     Citation& c = e.Meta;
     for (const QJsonValue& person : item.value(u"author"_s).toArray()) {
         if (const QString name = nameOf(person.toObject()); !name.isEmpty())
@@ -88,6 +88,8 @@ ReferenceEntry entryOf(const QJsonObject& item)
     c.Issue = textOf(item.value(u"issue"_s));
     c.Pages = textOf(item.value(u"page"_s));
     c.Publisher = textOf(item.value(u"publisher"_s));
+    c.Abstract = textOf(item.value(u"abstract"_s));
+    c.Issn = textOf(item.value(u"ISSN"_s));
     e.Doi = doiIn(textOf(item.value(u"DOI"_s)));
     c.Doi = e.Doi;
     if (const QString url = textOf(item.value(u"URL"_s)); isWebAddress(url))

@@ -11,6 +11,7 @@ void ProgramValues::loadFrom(const AppSettings& settings)
     SupportingInSubFolder = settings.supportingInSubFolder();
     SkipPapersInHistory = settings.skipPapersInHistory();
     LeaveOutDownloaded = settings.leaveOutDownloaded();
+    CitationsFromSite = settings.citationsFromSite();
     MaxFileSizeMB = settings.maxFileSizeMB();
     SecondsBetweenHostStarts = settings.secondsBetweenHostStarts();
     HostStartsPerHour = settings.hostStartsPerHour();

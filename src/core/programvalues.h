@@ -30,6 +30,7 @@ struct ProgramValues {
     bool SkipPapersInHistory = true;
     // "不加入已下载的文献": the search's "加入" commands leave such papers out.
     bool LeaveOutDownloaded = true;
+    bool CitationsFromSite = false;  // each paper's full citation asked of the site, one request a paper
     double MaxFileSizeMB = 10;
     // Pacing per host: the least seconds between the starts of two transfers
     // to the same host (0: none), and the most starts to one host in any

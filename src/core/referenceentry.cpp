@@ -1,6 +1,9 @@
 #include "referenceentry.h"
 
 #include "doi.h"
+#include "titlemarkup.h"
+
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,6 +42,22 @@ QString pagesOf(const QString& first, const QString& last)
 bool isWebAddress(const QString& text)
 {
     return text.startsWith(u"http://"_s, Qt::CaseInsensitive) || text.startsWith(u"https://"_s, Qt::CaseInsensitive);
+}
+
+void titleIn(const QString& field, QString& plain, QString& markup)
+{
+    // A title without one of the tags that mean something is taken as it
+    // is: "a < b" and "x<y or y>z" are no markup.
+    static const QRegularExpression tag(u"</?(?:i|b|em|strong|sub|sup|sc|span)(?:\\s[^>]*)?>"_s,
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!field.contains(tag)) {
+        plain = field.simplified();
+        markup.clear();
+        return;
+    }
+    const QString kept = titlemarkup::clean(field);
+    plain = titlemarkup::plain(kept);
+    markup = titlemarkup::hasTags(kept) ? kept : QString();
 }
 
 } // namespace referencefields

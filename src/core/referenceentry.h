@@ -30,4 +30,9 @@ QString pagesOf(const QString& first, const QString& last);
 
 bool isWebAddress(const QString& text);
 
+// A title field as reference managers write it, its markup kept: the plain
+// title in plain and, when it has tags ("CO<sub>2</sub>"), the kept markup in
+// markup (else markup is emptied).
+void titleIn(const QString& field, QString& plain, QString& markup);
+
 } // namespace referencefields

@@ -68,8 +68,8 @@ public:
     ReferenceEntry entry() const
     {
         ReferenceEntry e;
-        e.Title = first({u"TI", u"T1", u"CT"});
         Citation& c = e.Meta;
+        titleIn(first({u"TI", u"T1", u"CT"}), e.Title, c.TitleMarkup);
         c.Authors = values(u"AU");
         if (c.Authors.isEmpty())
             c.Authors = values(u"A1");
@@ -88,6 +88,15 @@ public:
         c.Issue = first({u"IS", u"CP"});
         c.Pages = pagesOf(first({u"SP"}), first({u"EP"}));
         c.Publisher = first({u"PB"});
+        c.Abstract = first({u"AB", u"N2"});
+        c.Issn = first({u"SN"});
+        for (const QString& keyword : values(u"KW")) {
+            // The site marks open papers with a keyword of its own; that is a flag here.
+            if (keyword.compare(u"Open Access"_s, Qt::CaseInsensitive) == 0)
+                c.OpenAccess = true;
+            else
+                c.Keywords.append(keyword);
+        }
         for (const QString& field : values(u"DO")) {
             e.Doi = doiIn(field);
             if (!e.Doi.isEmpty())

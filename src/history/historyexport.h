@@ -2,14 +2,15 @@
 
 #include "downloadhistory.h"
 
+#include "core/citationfile.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
 
-// The formats the history window exports to. A new format (CSL-JSON) is one
-// more value here, its file filter and its writer in HistoryExportText.
-enum class HistoryExportFormat { Ris, BibTex };
+// The history window exports in the formats of every other citation export.
+using HistoryExportFormat = CitationFormat;
 
 struct HistoryExportChoice {
     HistoryExportFormat Format;
@@ -23,7 +24,7 @@ std::optional<HistoryExportFormat> HistoryExportFormatOf(const QString& path);
 // The citation an entry carried, or the one its title, address and DOI make.
 CitedArticle CitationOfEntry(const HistoryEntry& entry);
 
-// The entries in the format, each with its file attached the way the format
-// attaches files (RIS "L1", BibTeX "file"), so a reference manager links the
-// paper that is already on disk.
+// The entries in the format, one citation a DOI with its files attached the
+// way the format attaches files (RIS "L1", BibTeX "file"), so a reference
+// manager links the paper, and its supporting files, already on disk.
 QString HistoryExportText(const std::vector<HistoryEntry>& entries, HistoryExportFormat format);

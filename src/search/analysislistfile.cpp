@@ -18,7 +18,8 @@ namespace {
 
 const QByteArray kTag = QByteArrayLiteral("ALST");
 // Seven empty texts, the selection flag and an empty citation (8 texts, a
-// list, two flags, and in format 2 the book's three texts).
+// list, two flags, and from format 2 on the book's three texts; the fields of
+// format 3 only add to that).
 constexpr qint64 kMinRecordBytes = 7 * 4 + 1 + 9 * 4 + 2 + 3 * 4;
 constexpr qint64 kMinRecordBytesWithoutBook = kMinRecordBytes - 3 * 4;
 // About what a record with a title, two addresses and a citation takes.
@@ -43,9 +44,11 @@ QByteArray Encode(const AnalysisList& list)
 
 std::optional<AnalysisList> Decode(const QByteArray& contents, quint32 format)
 {
-    if (format != 1 && format != kFormat)
+    if (format < 1 || format > kFormat)
         return std::nullopt;
-    const CitationLayout layout = format == 1 ? CitationLayout::WithoutBook : CitationLayout::WithBook;
+    const CitationLayout layout = format == 1   ? CitationLayout::WithoutBook
+                                  : format == 2 ? CitationLayout::WithBook
+                                                : CitationLayout::WithSiteFields;
     const qint64 minRecordBytes = format == 1 ? kMinRecordBytesWithoutBook : kMinRecordBytes;
     ListReader in(contents);
     const qint64 count = in.int64();

@@ -14,8 +14,10 @@ class UserPrompts;
 // citation included, in list order.
 namespace analysislistfile {
 
-// 2: citations hold a chapter's book. Lists of format 1 still read.
-inline constexpr quint32 kFormat = 2;
+// 2: citations hold a chapter's book.
+// 3: citations hold the title's markup, abstract, ISSN and keywords.
+// Lists of formats 1 and 2 still read.
+inline constexpr quint32 kFormat = 3;
 
 QByteArray Encode(const AnalysisList& list);
 // nullopt when the contents are damaged (a field cut short, two records with one address).

@@ -2,6 +2,8 @@
 
 #include "domsnapshot.h"
 
+#include "core/titlemarkup.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -146,6 +148,14 @@ QString DoiFromAddress(const QString& address)
     if (doi.endsWith(u".pdf"_s, Qt::CaseInsensitive))
         doi.chop(4);
     return isDoi(doi) ? doi : QString();
+}
+
+QString TitleMarkupOfLink(const DomElement& link)
+{
+    if (link.InnerMarkup.isEmpty())
+        return {};
+    const QString kept = titlemarkup::clean(link.InnerMarkup);
+    return titlemarkup::hasTags(kept) ? kept : QString();
 }
 
 QString ElementText(const DomSnapshot& page, int element)

@@ -7,10 +7,15 @@
 #include <vector>
 
 class DomSnapshot;
+struct DomElement;
 
 // The DOI in a "/doi/" address ("/doi/abs/10.1021/x", "/doi/pdf/10.1021/x.pdf"),
 // without the view word and a ".pdf" ending; "" when there is none.
 QString DoiFromAddress(const QString& address);
+
+// The kept inline markup of a title link ("CO<sub>2</sub>"); "" when the
+// link's title has none.
+QString TitleMarkupOfLink(const DomElement& link);
 
 // The text of an element and everything inside it, as one line.
 QString ElementText(const DomSnapshot& page, int element);

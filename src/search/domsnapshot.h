@@ -13,6 +13,9 @@ struct DomElement {
     QString Title;      // the title attribute
     QString Href;       // A only: the absolute address, "" without one
     QString InnerText;  // A only: the text a reader sees
+    // A only: its content as HTML, when it holds elements ("CO<sub>2</sub>"):
+    // what a title's inline markup is read from. "" for a link of text alone.
+    QString InnerMarkup;
     QString Name;       // INPUT and BUTTON only
     QString Type;       // INPUT and BUTTON only: lower case, as the browser reports it
     QString Value;      // INPUT and BUTTON only

@@ -108,6 +108,7 @@ int parseBoxes(const DomSnapshot& page, const ExtractionOptions& options, Analys
         const QString title = trimSpaces(first.InnerText);
         QString address;
         Citation meta = BoxCitation(page, div, links);
+        meta.TitleMarkup = TitleMarkupOfLink(first);
         if (chapter) {
             // A chapter box links the chapter's abstract; its PDF is the same address's pdf view.
             QString href = trimSpaces(first.Href);
@@ -181,6 +182,7 @@ int ParseResultList(const DomSnapshot& page, const ExtractionOptions& options, A
         Citation meta;
         meta.Doi = DoiFromAddress(address);
         meta.BookChapter = IsBookSectionDoi(meta.Doi);
+        meta.TitleMarkup = TitleMarkupOfLink(a);
         if (add(list, page, title, address, type, options, u"ACS"_s, meta))
             ++found;
     }
@@ -259,6 +261,7 @@ int ParseIssueItems(const DomSnapshot& page, const ExtractionOptions& options, A
         const QString site = pageIsWeb ? origin(pageUrl) : origin(QUrl(link));
         const QString address = doi.isEmpty() ? QString() : site + u"/doi/pdf/"_s + doi;
         Citation meta = IssueItemCitation(page, entry, titleLink);
+        meta.TitleMarkup = TitleMarkupOfLink(a);
         if (meta.BookChapter)
             TakeBookDetails(meta, book.get());
         if (add(list, page, trimSpaces(a.InnerText), address, u"pdf"_s, options, u"ACS"_s, meta))

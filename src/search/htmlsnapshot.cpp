@@ -241,6 +241,42 @@ QString ownText(const GumboElement& element)
     return collapseBlanks(text);
 }
 
+// A link's content as markup, for the inline markup of a title in it: the
+// tags with the class and style that may say small caps, the text escaped.
+void appendMarkup(QString& out, const GumboNode& node)
+{
+    if (node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_CDATA || node.type == GUMBO_NODE_WHITESPACE) {
+        out += QString::fromUtf8(node.v.text.text).toHtmlEscaped();
+        return;
+    }
+    if (node.type != GUMBO_NODE_ELEMENT)
+        return;
+    const GumboElement& element = node.v.element;
+    const QString tag = tagName(element).toLower();
+    out += u'<' + tag;
+    for (const char* name : {"class", "style"}) {
+        if (hasAttribute(element, name))
+            out += u' ' + QLatin1StringView(name) + u"=\""_s + attribute(element, name).toHtmlEscaped() + u'"';
+    }
+    out += u'>';
+    for (unsigned i = 0; i < element.children.length; ++i)
+        appendMarkup(out, *static_cast<const GumboNode*>(element.children.data[i]));
+    out += u"</"_s + tag + u'>';
+}
+
+QString innerMarkup(const GumboElement& element)
+{
+    bool holdsElement = false;
+    for (unsigned i = 0; i < element.children.length && !holdsElement; ++i)
+        holdsElement = static_cast<const GumboNode*>(element.children.data[i])->type == GUMBO_NODE_ELEMENT;
+    if (!holdsElement)
+        return {};
+    QString out;
+    for (unsigned i = 0; i < element.children.length; ++i)
+        appendMarkup(out, *static_cast<const GumboNode*>(element.children.data[i]));
+    return out;
+}
+
 QString resolvedHref(const QUrl& base, const QString& href)
 {
     const QUrl url(href.trimmed());
@@ -308,6 +344,7 @@ private:
             for (unsigned i = 0; i < element.children.length; ++i)
                 text.collect(*static_cast<const GumboNode*>(element.children.data[i]));
             e.InnerText = text.result();
+            e.InnerMarkup = innerMarkup(element);
         } else if (element.tag == GUMBO_TAG_INPUT) {
             e.Name = attribute(element, "name");
             e.Type = inputType(attribute(element, "type"));

@@ -39,6 +39,7 @@ std::optional<DomSnapshot> SnapshotFromJson(const QByteArray& json)
         e.Title = item.value(u"title"_s).toString();
         e.Href = item.value(u"href"_s).toString();
         e.InnerText = item.value(u"innerText"_s).toString();
+        e.InnerMarkup = item.value(u"markup"_s).toString();
         e.Name = item.value(u"name"_s).toString();
         e.Type = item.value(u"type"_s).toString();
         e.Value = item.value(u"value"_s).toString();

@@ -65,6 +65,7 @@ void fOption::buildControls()
     connect(Check5, &QCheckBox::toggled, Check6, &QCheckBox::setEnabled);
     Check7 = NamedControl<QCheckBox>(u"Check7"_s, u"跳过历史中已下载的文献"_s);
     Check8 = NamedControl<QCheckBox>(u"Check8"_s, u"不加入已下载的文献"_s);
+    Check9 = NamedControl<QCheckBox>(u"Check9"_s, u"从网站获取完整引用（摘要、页码、关键词）"_s);
     const QString before = u"下载文件大小不超过："_s;
     const QString blank = u"       "_s;
     Label2 = NamedControl<QLabel>(u"Label2"_s, before + blank + u"MB"_s);
@@ -120,6 +121,7 @@ void fOption::buildControls()
     supporting->setContentsMargins(16, 0, 0, 0);
     supporting->addWidget(Check6);
     layout->addLayout(supporting);
+    layout->addWidget(Check9);
     layout->addWidget(Check7);
     layout->addWidget(Check8);
     layout->addSpacing(6);
@@ -152,6 +154,7 @@ void fOption::Form_Load()
     Check6->setChecked(form.SupportingInSubFolder);
     Check7->setChecked(form.SkipPapersInHistory);
     Check8->setChecked(form.LeaveOutDownloaded);
+    Check9->setChecked(form.CitationsFromSite);
     Text1->setText(form.SizeText);
     Text2->setText(form.PaceText);
     Text3->setText(form.HourlyCapText);
@@ -172,6 +175,7 @@ void fOption::Command1_Click()
     form.SupportingInSubFolder = Check6->isChecked();
     form.SkipPapersInHistory = Check7->isChecked();
     form.LeaveOutDownloaded = Check8->isChecked();
+    form.CitationsFromSite = Check9->isChecked();
     form.SizeText = Text1->text();
     form.PaceText = Text2->text();
     form.HourlyCapText = Text3->text();

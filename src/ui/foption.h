@@ -46,6 +46,7 @@ private:
     QCheckBox* Check6; // ... in a folder named after the paper
     QCheckBox* Check7; // a paper the download history has is not fetched again
     QCheckBox* Check8; // the search's "加入" leaves out papers the history has
+    QCheckBox* Check9; // each paper's full citation from the site
     QLabel* Label2;
     QLineEdit* Text1;
     QLabel* Label3;  // "同一网站两次开始的间隔(秒)"

@@ -62,6 +62,7 @@ OptionsForm OptionsController::Load(bool downloadWindowLoaded)
     form.SupportingInSubFolder = m_values.SupportingInSubFolder;
     form.SkipPapersInHistory = m_values.SkipPapersInHistory;
     form.LeaveOutDownloaded = m_values.LeaveOutDownloaded;
+    form.CitationsFromSite = m_values.CitationsFromSite;
     form.PromptSaveFolder = m_values.PromptSaveFolder;
     form.SizeText = SizeLimitText(m_values.MaxFileSizeMB);
     form.PaceText = QString::number(m_values.SecondsBetweenHostStarts);
@@ -112,6 +113,8 @@ bool OptionsController::Confirm(const OptionsForm& form)
     m_settings.setSkipPapersInHistory(m_values.SkipPapersInHistory);
     m_values.LeaveOutDownloaded = form.LeaveOutDownloaded;
     m_settings.setLeaveOutDownloaded(m_values.LeaveOutDownloaded);
+    m_values.CitationsFromSite = form.CitationsFromSite;
+    m_settings.setCitationsFromSite(m_values.CitationsFromSite);
 
     m_values.UseProxy = form.UseProxy;
     m_settings.setUseProxy(m_values.UseProxy);

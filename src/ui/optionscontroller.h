@@ -18,6 +18,7 @@ struct OptionsForm {
     bool SupportingInSubFolder = false; // Check6
     bool SkipPapersInHistory = true; // Check7: "跳过历史中已下载的文献"
     bool LeaveOutDownloaded = true;  // Check8: "不加入已下载的文献"
+    bool CitationsFromSite = false; // Check9
     bool UseProxy = false;
     QString ProxyAddress;
     QString ProxyPort;

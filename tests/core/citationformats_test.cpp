@@ -68,7 +68,7 @@ TEST(Ris, ReadsBackEveryFieldOfAHardRecord)
     const RisRecord& r = read->front();
     EXPECT_EQ(r[u"TY"_s], QStringList{u"JOUR"_s});
     EXPECT_EQ(r[u"TI"_s], QStringList{a.Title});
-    EXPECT_EQ(r[u"AU"_s], a.Meta.Authors);
+    EXPECT_EQ(r[u"AU"_s], (QStringList{u"Müller, Jürgen"_s, u"O'Brien, Zoë"_s, u"渡辺, 健"_s}));
     EXPECT_EQ(r[u"JO"_s], QStringList{u"Journal of the Example Chemical Society"_s}); // one line
     EXPECT_EQ(r[u"PY"_s], QStringList{u"2024"_s});
     EXPECT_EQ(r[u"DA"_s], QStringList{u"2024/01/03/"_s});
@@ -77,7 +77,9 @@ TEST(Ris, ReadsBackEveryFieldOfAHardRecord)
     EXPECT_EQ(r[u"SP"_s], QStringList{u"1234"_s});
     EXPECT_EQ(r[u"EP"_s], QStringList{u"1240"_s});
     EXPECT_EQ(r[u"DO"_s], QStringList{a.Meta.Doi});
-    EXPECT_EQ(r[u"UR"_s], QStringList{a.Url});
+    // The article's page is its address, the file's address a link to it.
+    EXPECT_EQ(r[u"UR"_s], QStringList{u"https://pubs.acs.org/doi/10.1021/jacs.4c_01234"_s});
+    EXPECT_EQ(r[u"L1"_s], QStringList{a.Url});
     EXPECT_EQ(r[u"KW"_s], QStringList{u"Open Access"_s});
     // What the page did not show is not written at all.
     const RisRecord& bare = read->back();
@@ -118,13 +120,13 @@ TEST(BibTex, ReadsBackEveryFieldOfAHardRecord)
     EXPECT_EQ(e.Type, u"article"_s);
     EXPECT_EQ(e.Key, u"muller2024a"_s);
     EXPECT_EQ(e.Fields[u"title"_s], a.Title);
-    EXPECT_EQ(e.Fields[u"author"_s], u"Jürgen Müller and Zoë O'Brien and 渡辺 健"_s);
+    EXPECT_EQ(e.Fields[u"author"_s], u"Müller, Jürgen and O'Brien, Zoë and 渡辺, 健"_s);
     EXPECT_EQ(e.Fields[u"journal"_s], u"Journal of the Example Chemical Society"_s);
     EXPECT_EQ(e.Fields[u"pages"_s], u"1234--1240"_s);
     EXPECT_EQ(e.Fields[u"date"_s], u"2024-01-03"_s);
     EXPECT_EQ(e.Fields[u"number"_s], u"3"_s);
     EXPECT_EQ(e.Fields[u"doi"_s], a.Meta.Doi);
-    EXPECT_EQ(e.Fields[u"url"_s], a.Url);
+    EXPECT_EQ(e.Fields[u"url"_s], u"https://pubs.acs.org/doi/10.1021/jacs.4c_01234"_s);
     EXPECT_EQ(read->back().Fields.keys(), (QStringList{u"title"_s, u"url"_s}));
     EXPECT_EQ(read->back().Key, u"anona"_s);
 }

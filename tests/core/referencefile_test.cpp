@@ -100,12 +100,15 @@ TEST(ReferenceFile, ZoteroRisAfterAHeaderWithWrappedLinesAndAChapter)
 
     EXPECT_EQ(read.Format, ReferenceFormat::Ris);
     ASSERT_EQ(read.Entries.size(), 2u);
-    EXPECT_EQ(read.Entries[0],
-              entry(u"Metal–organic frameworks for water harvesting"_s, u"10.1126/science.aam8743"_s,
-                    u"https://www.science.org/doi/10.1126/science.aam8743"_s,
-                    cited({u"Kim, Hyunho"_s, u"Yaghi, Omar M."_s}, u"Science"_s, u"2017"_s, u"356"_s, u"6336"_s,
-                          u"430-434"_s),
-                    {u"https://www.science.org/doi/pdf/10.1126/science.aam8743"_s}));
+    ReferenceEntry article
+        = entry(u"Metal–organic frameworks for water harvesting"_s, u"10.1126/science.aam8743"_s,
+                u"https://www.science.org/doi/10.1126/science.aam8743"_s,
+                cited({u"Kim, Hyunho"_s, u"Yaghi, Omar M."_s}, u"Science"_s, u"2017"_s, u"356"_s, u"6336"_s,
+                      u"430-434"_s),
+                {u"https://www.science.org/doi/pdf/10.1126/science.aam8743"_s});
+    // The wrapped abstract is one line.
+    article.Meta.Abstract = u"Atmospheric water is a resource equivalent to ~10% of all fresh water."_s;
+    EXPECT_EQ(read.Entries[0], article);
     Citation chapter = cited({u"Ley, Steven"_s}, {}, u"2020"_s, {}, {}, u"e2020001"_s);
     chapter.BookChapter = true;
     chapter.BookTitle = u"Flow Chemistry"_s;
@@ -318,12 +321,20 @@ TEST(ReferenceFile, TheProgramsOwnCitationFilesReadBack)
          u"https://pubs.acs.org/doi/10.1021/jacs.4c00001"_s, meta},
         {u"Green Solvents"_s, u"https://pubs.acs.org/doi/pdf/10.1021/bk-2015-1200.ch001"_s, chapter},
     };
-    const std::vector<ReferenceEntry> expected{{articles[0].Title, meta.Doi, articles[0].Url, {}, meta},
-                                               {articles[1].Title, chapter.Doi, articles[1].Url, {}, chapter}};
-    for (const auto& [label, text] : {std::pair{"ris", RisText(articles)}, std::pair{"bibtex", BibTexText(articles)}}) {
-        const ReferenceFileReading read = readText(text);
-        EXPECT_EQ(read.Entries, expected) << label;
-    }
+    // Written family name first; the article's page is the address, and RIS
+    // links the file's address besides.
+    Citation metaRead = meta;
+    metaRead.Authors = {u"Smith, Jane Q."_s, u"Müller, Zoë"_s};
+    Citation chapterRead = chapter;
+    chapterRead.Authors = {u"Lee, Ann"_s};
+    const QString chapterPage = u"https://pubs.acs.org/doi/10.1021/bk-2015-1200.ch001"_s;
+    const std::vector<ReferenceEntry> expectedRis{
+        {articles[0].Title, meta.Doi, articles[0].Url, {}, metaRead},
+        {articles[1].Title, chapter.Doi, chapterPage, {articles[1].Url}, chapterRead}};
+    const std::vector<ReferenceEntry> expectedBibTex{{articles[0].Title, meta.Doi, articles[0].Url, {}, metaRead},
+                                                     {articles[1].Title, chapter.Doi, chapterPage, {}, chapterRead}};
+    EXPECT_EQ(readText(RisText(articles)).Entries, expectedRis);
+    EXPECT_EQ(readText(BibTexText(articles)).Entries, expectedBibTex);
 }
 
 TEST(LatexText, ReadsAsPlainText)

@@ -2,6 +2,7 @@
 #include "downloads/list/downloadtablemodel.h"
 
 #include "core/listfile.h"
+#include "core/listwriter.h"
 #include "support/recordingprompts.h"
 #include "support/tempfolder.h"
 
@@ -55,6 +56,12 @@ DownloadList variedList()
                 cited.Meta.Series = u"Symposium Series"_s;
                 cited.Meta.Publisher = u"Example Chemical Society"_s;
             }
+            if (i == 5) {
+                cited.Meta.TitleMarkup = u"Ring «closure» of SO<sub>4</sub><sup>2−</sup> &amp; <i>E. coli</i>"_s;
+                cited.Meta.Abstract = u"An abstract\twith a tab."_s;
+                cited.Meta.Issn = u"0002-7863"_s;
+                cited.Meta.Keywords = {u"sulfate"_s, u"硫酸盐"_s};
+            }
         }
     }
     return list;
@@ -91,6 +98,41 @@ TEST(DownloadListFile, AHostsWaitEndsWithTheRunThatKeptIt)
     EXPECT_EQ(back->TaskAt(1)->State, TaskState::Waiting);
     EXPECT_TRUE(IsUntouched(*back->TaskAt(1))) << back->TaskAt(1)->Progress.toStdString();
     EXPECT_EQ(back->TaskAt(1)->Outcome, TaskOutcome::None);
+}
+
+// A list kept before citations held the title's markup and the site's
+// fields reads: its citations end after the book's texts.
+TEST(DownloadListFile, AListOfTheSecondFormatStillReads)
+{
+    ListWriter out;
+    out.write(qint64{1});
+    for (const QString& text : {u"n"_s, u"pdf"_s, QString(), QString(), QString(), u"/tmp/"_s, QString(),
+                                u"https://pubs.example.org/doi/pdf/10.1021/ja1"_s, QString()})
+        out.write(text);
+    out.write(static_cast<qint32>(TaskState::Completed));
+    out.write(false);
+    out.write(qint64{-1});
+    out.write(qint64{-1});
+    out.write(static_cast<qint32>(TaskOutcome::None));
+    out.write(true);
+    out.write(u"Title"_s);
+    out.write(u"https://pubs.example.org/doi/pdf/10.1021/ja1"_s);
+    out.write(u"10.1021/ja1"_s);
+    out.write(QStringList{u"Ann Lee"_s});
+    for (int i = 0; i < 7; ++i)
+        out.write(QString());
+    out.write(false);
+    out.write(false);
+    for (int i = 0; i < 3; ++i)
+        out.write(QString());
+    const QByteArray secondFormat = out.take();
+
+    const std::optional<DownloadList> back = downloadlistfile::Decode(secondFormat, 2);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->TaskAt(1)->Cited);
+    EXPECT_EQ(back->TaskAt(1)->Cited->Meta.Doi, u"10.1021/ja1"_s);
+    EXPECT_EQ(back->TaskAt(1)->Cited->Meta.Authors, QStringList{u"Ann Lee"_s});
+    EXPECT_FALSE(downloadlistfile::Decode(secondFormat));
 }
 
 TEST(DownloadListFile, DamagedContentsAreRefusedWhole)

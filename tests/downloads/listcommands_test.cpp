@@ -6,6 +6,10 @@
 #include "downloads/list/requeue.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -254,7 +258,7 @@ TEST_F(ListCommandsTest, ExportNames)
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && u.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), legacytext::encode(u"t0\r\n中文名\r\nt2\r\n"_s));
     EXPECT_EQ(u.readAll(), legacytext::encode(u"中文名\r\nt2\r\n"_s));
-    EXPECT_EQ(prompts.shown[0].Text, u"|*.txt|*.txt|*.ris|*.ris|*.bib|*.bib"_s);
+    EXPECT_EQ(prompts.shown[0].Text, u"|*.txt|*.txt|*.ris|*.ris|*.bib|*.bib|*.json|*.json"_s);
 }
 
 TEST_F(ListCommandsTest, ExportCitationsOfTheTasksFromResultPages)
@@ -290,8 +294,89 @@ TEST_F(ListCommandsTest, ExportCitationsOfTheTasksFromResultPages)
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 2u); // the completed task left out
     EXPECT_EQ((*entries)[0].Fields.value(u"title"_s), u"Failed one"_s);
-    EXPECT_EQ((*entries)[1].Fields.value(u"author"_s), u"Li Hua"_s);
+    EXPECT_EQ((*entries)[1].Fields.value(u"author"_s), u"Hua, Li"_s);
     EXPECT_NE((*entries)[0].Key, (*entries)[1].Key);
+}
+
+// A downloaded paper's citation brings its file: RIS links it as a local
+// address, BibTeX as the field reference managers attach; a paper not yet
+// downloaded links its address at the site. A ".json" name is CSL-JSON.
+TEST_F(ListCommandsTest, ExportAttachesTheDownloadedFileAndWritesCslJson)
+{
+    add({{Completed, u"pdf"_s, {}, {}, {}, true}, {Waiting}, {Completed}});
+    for (int p = 1; p <= 3; ++p) {
+        CitedArticle article;
+        article.Title = u"Paper %1"_s.arg(p);
+        article.Url = list.TaskAt(p)->Url;
+        article.Meta.Authors = {u"Ana García"_s};
+        article.Meta.Doi = u"10.1021/x"_s + QString::number(p);
+        article.Meta.TitleMarkup = u"Paper CO<sub>2</sub> %1"_s.arg(p);
+        list.TaskAt(p)->Cited = article;
+    }
+    const QString file = QFileInfo(TaskFilePath(*list.TaskAt(1))).absoluteFilePath();
+    prompts.fileAnswers = {temp.filePath(u"all.ris"_s), temp.filePath(u"all.bib"_s), temp.filePath(u"all.json"_s)};
+    commands.ExportTaskNames(false);
+    commands.ExportTaskNames(false);
+    commands.ExportTaskNames(false);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+
+    QFile r(temp.filePath(u"all.ris"_s)), b(temp.filePath(u"all.bib"_s)), j(temp.filePath(u"all.json"_s));
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && j.open(QIODevice::ReadOnly));
+    const std::optional<std::vector<RisRecord>> records = ReadRis(QString::fromUtf8(r.readAll()));
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 3u);
+    EXPECT_EQ((*records)[0].value(u"L1"_s), QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+    EXPECT_EQ((*records)[0].value(u"UR"_s), QStringList{u"https://pubs.acs.org/doi/10.1021/x1"_s});
+    EXPECT_EQ((*records)[0].value(u"TI"_s), QStringList{u"Paper CO<sub>2</sub> 1"_s});
+    EXPECT_EQ((*records)[0].value(u"AU"_s), QStringList{u"García, Ana"_s});
+    EXPECT_EQ((*records)[1].value(u"L1"_s), QStringList{list.TaskAt(2)->Url});
+    // Completed, but its file is gone: nothing to attach.
+    EXPECT_EQ((*records)[2].value(u"L1"_s), QStringList{list.TaskAt(3)->Url});
+    const QString bibText = QString::fromUtf8(b.readAll());
+    EXPECT_EQ(bibText.count(u"  file = {"_s), 1) << bibText.toStdString();
+    EXPECT_TRUE(bibText.contains(u"  file = {:"_s + file + u":PDF},\n"_s)) << bibText.toStdString();
+    const QJsonArray items = QJsonDocument::fromJson(j.readAll()).array();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0][u"title"_s].toString(), u"Paper CO<sub>2</sub> 1"_s);
+    EXPECT_EQ(items[0][u"author"_s][0][u"family"_s].toString(), u"García"_s);
+}
+
+// An article's supporting files that arrived are further attachments of its
+// one citation; they are not cited on their own, and the page read for them
+// is no name of the user's.
+TEST_F(ListCommandsTest, ExportAttachesAnArticlesSupportingFilesToItsCitation)
+{
+    add({{Completed, u"pdf"_s, {}, {}, {}, true}, {Completed, u"cif"_s, {}, {}, {}, true}, {Waiting, u"zip"_s},
+         {Completed, u""_s}});
+    CitedArticle article;
+    article.Title = u"Vinigrol"_s;
+    article.Url = list.TaskAt(1)->Url;
+    article.Meta.Doi = u"10.1021/vin"_s;
+    for (int p = 1; p <= 4; ++p) {
+        DownloadTask& task = *list.TaskAt(p);
+        task.Cited = article;
+        if (p > 1) {
+            task.Kind = p == 4 ? TaskKind::ArticlePage : TaskKind::SupportingFile;
+            task.ArticleName = list.TaskAt(1)->Name;
+        }
+    }
+    const QString paper = QFileInfo(TaskFilePath(*list.TaskAt(1))).absoluteFilePath();
+    const QString cif = QFileInfo(TaskFilePath(*list.TaskAt(2))).absoluteFilePath();
+    prompts.fileAnswers = {temp.filePath(u"a.ris"_s), temp.filePath(u"a.bib"_s), temp.filePath(u"names.txt"_s)};
+    commands.ExportTaskNames(false);
+    commands.ExportTaskNames(false);
+    commands.ExportTaskNames(false);
+
+    QFile r(temp.filePath(u"a.ris"_s)), b(temp.filePath(u"a.bib"_s)), n(temp.filePath(u"names.txt"_s));
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && n.open(QIODevice::ReadOnly));
+    const std::optional<std::vector<RisRecord>> records = ReadRis(QString::fromUtf8(r.readAll()));
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 1u);
+    EXPECT_EQ((*records)[0].value(u"L1"_s), (QStringList{QUrl::fromLocalFile(paper).toString(QUrl::FullyEncoded),
+                                                         QUrl::fromLocalFile(cif).toString(QUrl::FullyEncoded)}));
+    const QString bibText = QString::fromUtf8(b.readAll());
+    EXPECT_TRUE(bibText.contains(u"  file = {:"_s + paper + u":PDF;:"_s + cif + u":},\n"_s)) << bibText.toStdString();
+    EXPECT_EQ(QString::fromUtf8(n.readAll()).split(u'\n', Qt::SkipEmptyParts).size(), 3);
 }
 
 TEST_F(ListCommandsTest, ExportCitationsWithNothingToCiteSaysSoAndWritesNothing)

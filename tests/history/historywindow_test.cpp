@@ -10,6 +10,10 @@
 
 #include <QAbstractItemModelTester>
 
+#include "core/citationreaders.h"
+
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -166,6 +170,11 @@ TEST(HistoryWindowTest, AMovedFileIsFoundAgainByItsBytesNotItsName)
     EXPECT_EQ(m.index(1, HistoryTableModel::FileState).data().toString(), QString());
 }
 
+QString fileAddress(const QString& path)
+{
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
 TEST(HistoryWindowTest, AnExportCarriesTheCitationsWithTheirFiles)
 {
     WindowFixture f;
@@ -177,12 +186,13 @@ TEST(HistoryWindowTest, AnExportCarriesTheCitationsWithTheirFiles)
         QStringList Expected;
     } cases[] = {
         {u"out.ris"_s,
-         {u"DO  - 10.1021/gen.1"_s, u"L1  - "_s + f.temp.filePath(u"gen/1.pdf"_s),
-          u"L1  - "_s + f.temp.filePath(u"gen/0.pdf"_s), u"JO  - Org. Lett."_s, u"VL  - 101"_s,
+         {u"DO  - 10.1021/gen.1"_s, u"L1  - "_s + fileAddress(f.temp.filePath(u"gen/1.pdf"_s)),
+          u"L1  - "_s + fileAddress(f.temp.filePath(u"gen/0.pdf"_s)), u"JO  - Org. Lett."_s, u"VL  - 101"_s,
           u"AU  - Author1, A."_s, u"SP  - 1"_s, u"EP  - 9"_s, u"PY  - 2001"_s}},
         {u"out.bib"_s,
-         {u"doi = {10.1021/gen.0}"_s, u"file = {"_s + f.temp.filePath(u"gen/1.pdf"_s) + u'}',
-          u"file = {"_s + f.temp.filePath(u"gen/0.pdf"_s) + u'}'}},
+         {u"doi = {10.1021/gen.0}"_s, u"file = {:"_s + f.temp.filePath(u"gen/1.pdf"_s) + u":PDF}"_s,
+          u"file = {:"_s + f.temp.filePath(u"gen/0.pdf"_s) + u":PDF}"_s}},
+        {u"out.json"_s, {u"\"DOI\": \"10.1021/gen.0\""_s, u"\"DOI\": \"10.1021/gen.1\""_s}},
     };
     for (const auto& k : cases) {
         f.prompts.fileAnswers = {f.temp.filePath(k.Name)};
@@ -202,6 +212,28 @@ TEST(HistoryWindowTest, AnExportCarriesTheCitationsWithTheirFiles)
     EXPECT_GT(text.indexOf(u"gen/0.pdf"_s), text.indexOf(u"ER  - "_s));
     EXPECT_EQ(text.count(u"L1  - "_s), 2);
     EXPECT_EQ(text.count(u"ER  - "_s), 2);
+}
+
+// A paper and its supporting files are one work: one citation carrying every file.
+TEST(HistoryExportTest, OneCitationADoiWithEveryFileOfIt)
+{
+    const auto entry = [](const QString& doi, const QString& path) {
+        HistoryEntry e;
+        e.Doi = doi;
+        e.Title = u"Vinigrol"_s;
+        e.Path = path;
+        return e;
+    };
+    const std::vector<HistoryEntry> entries{entry(u"10.1021/vin"_s, u"/p/Vinigrol.pdf"_s),
+                                            entry(u"10.1021/other"_s, u"/p/Other.pdf"_s),
+                                            entry(u"10.1021/VIN"_s, u"/p/Vinigrol SI 1.cif"_s)};
+    const std::optional<std::vector<RisRecord>> records =
+        ReadRis(HistoryExportText(entries, HistoryExportFormat::Ris));
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[0].value(u"L1"_s),
+              (QStringList{fileAddress(u"/p/Vinigrol.pdf"_s), fileAddress(u"/p/Vinigrol SI 1.cif"_s)}));
+    EXPECT_EQ((*records)[1].value(u"L1"_s), QStringList{fileAddress(u"/p/Other.pdf"_s)});
 }
 
 } // namespace

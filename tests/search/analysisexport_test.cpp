@@ -7,6 +7,9 @@
 #include "support/tempfolder.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +35,7 @@ TEST(Export, LinesSizeMessageAndEncoding)
     EXPECT_EQ(file.readAll(), expected);
     EXPECT_EQ(prompts.messages(), QStringList{u"保存文件完毕："_s + FormatKilobytes(expected.size() / 1024.0) + u"KB"_s});
     // The text lines first, then the citation forms beside them.
-    EXPECT_EQ(prompts.shown[0].Text, u"|*.txt|*.txt|*.ris|*.ris|*.bib|*.bib"_s);
+    EXPECT_EQ(prompts.shown[0].Text, u"|*.txt|*.txt|*.ris|*.ris|*.bib|*.bib|*.json|*.json"_s);
 }
 
 // A ".ris" or ".bib" name writes the records' citations instead of the lines.
@@ -47,7 +50,8 @@ TEST(Export, CitationFormatsByTheFileType)
     list.AddAnalysisRecord(u"Über {Braces}"_s, u"https://h/doi/pdf/10.1021/x1"_s, u"p"_s, u"pdf"_s, {}, u"ACS"_s, meta);
     list.AddAnalysisRecord(u"Second"_s, u"https://h/doi/pdf/10.1021/x2"_s, u"p"_s, u"pdf"_s, {}, u"ACS"_s);
     RecordingPrompts prompts;
-    prompts.fileAnswers = {temp.filePath(u"list.ris"_s), temp.filePath(u"list.BIB"_s)};
+    prompts.fileAnswers = {temp.filePath(u"list.ris"_s), temp.filePath(u"list.BIB"_s), temp.filePath(u"list.json"_s)};
+    ExportAnalysisList(list, prompts);
     ExportAnalysisList(list, prompts);
     ExportAnalysisList(list, prompts);
 
@@ -55,14 +59,21 @@ TEST(Export, CitationFormatsByTheFileType)
     ASSERT_TRUE(ris.open(QIODevice::ReadOnly));
     const QString risText = QString::fromUtf8(ris.readAll());
     EXPECT_EQ(risText.count(u"TY  - JOUR\r\n"_s), 2);
-    EXPECT_TRUE(risText.contains(u"TI  - Über {Braces}\r\nAU  - Jürgen Müller\r\n"_s));
+    EXPECT_TRUE(risText.contains(u"TI  - Über {Braces}\r\nAU  - Müller, Jürgen\r\n"_s));
     EXPECT_TRUE(risText.contains(u"DO  - 10.1021/x1\r\n"_s));
     QFile bib(temp.filePath(u"list.BIB"_s));
     ASSERT_TRUE(bib.open(QIODevice::ReadOnly));
     const QString bibText = QString::fromUtf8(bib.readAll());
     EXPECT_TRUE(bibText.startsWith(u"@article{muller2024a,\n  title = {Über \\{Braces\\}},\n"_s)) << bibText.toStdString();
     EXPECT_TRUE(bibText.contains(u"@article{anona,"_s));
-    EXPECT_EQ(prompts.messages().size(), 2);
+    QFile json(temp.filePath(u"list.json"_s));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonArray items = QJsonDocument::fromJson(json.readAll()).array();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0][u"title"_s].toString(), u"Über {Braces}"_s);
+    EXPECT_EQ(items[0][u"author"_s][0][u"family"_s].toString(), u"Müller"_s);
+    EXPECT_EQ(items[1][u"URL"_s].toString(), u"https://h/doi/pdf/10.1021/x2"_s);
+    EXPECT_EQ(prompts.messages().size(), 3);
 }
 
 TEST(Export, NothingToDoAndSilentFailures)

@@ -94,6 +94,49 @@ TEST(AnalysisListFile, AListOfTheFirstFormatStillReads)
     EXPECT_FALSE(analysislistfile::Decode(firstFormat));
 }
 
+// Lists kept before citations held the title's markup and the site's
+// fields: the record of the second format, the book's texts included.
+TEST(AnalysisListFile, AListOfTheSecondFormatStillReads)
+{
+    ListWriter out;
+    out.write(qint64{1});
+    for (const QString& text : {u"CO2 capture"_s, u"pdf"_s, QString(), u"/data/"_s, u"ACS"_s,
+                                u"https://pubs.example.org/doi/pdf/10.1021/ja1"_s, u"https://pubs.example.org/toc"_s})
+        out.write(text);
+    out.write(false);
+    out.write(u"10.1021/ja1"_s);
+    out.write(QStringList{u"Ann Lee"_s});
+    for (const QString& text : {u"J. Tests"_s, u"2015"_s, u"12"_s, QString(), u"1-20"_s, QString(), u"Article"_s})
+        out.write(text);
+    out.write(false);
+    out.write(false);
+    for (const QString& text : {QString(), QString(), u"Example Chemical Society"_s})
+        out.write(text);
+    const QByteArray secondFormat = out.take();
+
+    const std::optional<AnalysisList> back = analysislistfile::Decode(secondFormat, 2);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->count(), 1);
+    const Citation& c = back->at(0)->Meta;
+    EXPECT_EQ(c.Journal, u"J. Tests"_s);
+    EXPECT_EQ(c.Publisher, u"Example Chemical Society"_s);
+    EXPECT_TRUE(c.TitleMarkup.isEmpty() && c.Abstract.isEmpty() && c.Issn.isEmpty() && c.Keywords.isEmpty());
+    EXPECT_FALSE(analysislistfile::Decode(secondFormat));
+
+    // The newest format keeps them.
+    AnalysisList list;
+    Citation marked = c;
+    marked.TitleMarkup = u"CO<sub>2</sub> capture"_s;
+    marked.Abstract = u"Carbon dioxide, captured."_s;
+    marked.Issn = u"0002-7863"_s;
+    marked.Keywords = {u"MOF"_s, u"sorption"_s};
+    list.AddAnalysisRecord(u"CO2 capture"_s, u"https://pubs.example.org/doi/pdf/10.1021/ja1"_s, u"p"_s, u"pdf"_s,
+                           {}, u"ACS"_s, marked);
+    const std::optional<AnalysisList> kept = analysislistfile::Decode(analysislistfile::Encode(list));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->at(0)->Meta, marked);
+}
+
 TEST(AnalysisListFile, AFileFromANewerProgramIsKeptAndTheListStartsEmpty)
 {
     TempFolder temp;

@@ -127,6 +127,25 @@ TEST(Citation, ChaptersAndTheirBooksPerLayout)
     }
 }
 
+// The title link's inline markup is kept beside its plain text; the record's
+// title, which names the file, stays plain.
+TEST(Citation, TitleMarkupFromTheTitleLink)
+{
+    AnalysisList list;
+    ExtractPage(fixturePage(u"issueitems-markup.html"_s), {false, QString()}, list);
+    ASSERT_EQ(list.count(), 4);
+    const QStringList titles{list.at(0)->Title, list.at(1)->Title, list.at(2)->Title, list.at(3)->Title};
+    EXPECT_EQ(titles, (QStringList{u"Transport of SO42− and CO2 across Membranes"_s,
+                                   u"Escherichia coli and the pH of MoS2 Films"_s,
+                                   u"d-Glucose & NMR: 50% in vivo"_s, u"A Title of Text Alone"_s}));
+    EXPECT_EQ(list.at(0)->Meta.TitleMarkup,
+              u"Transport of SO<sub>4</sub><sup>2−</sup> and CO<sub>2</sub> across Membranes"_s);
+    EXPECT_EQ(list.at(1)->Meta.TitleMarkup,
+              u"<i>Escherichia coli</i> and the <i>p</i>H of <b>MoS<sub>2</sub></b> Films"_s);
+    EXPECT_EQ(list.at(2)->Meta.TitleMarkup, u"<sc>d</sc>-Glucose &amp; NMR: 50% <i>in <b>vivo</b></i>"_s);
+    EXPECT_TRUE(list.at(3)->Meta.TitleMarkup.isEmpty());
+}
+
 TEST(Citation, BookSectionDois)
 {
     const struct {

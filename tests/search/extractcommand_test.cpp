@@ -86,10 +86,31 @@ TEST(ExtractCommand, CitationFormats)
     const Outcome ris = extract(site + QStringList{u"--format"_s, u"ris"_s, page});
     EXPECT_EQ(ris.Status, 0);
     EXPECT_EQ(ris.Out.count(u"TY  - JOUR"_s), 3);
-    EXPECT_TRUE(ris.Out.contains(u"AU  - Zoë O'Brien\r\n"_s)) << ris.Out.toStdString();
+    EXPECT_TRUE(ris.Out.contains(u"AU  - O'Brien, Zoë\r\n"_s)) << ris.Out.toStdString();
 
     const Outcome bib = extract(site + QStringList{u"--format"_s, u"bibtex"_s, page});
     EXPECT_TRUE(bib.Out.contains(u"@article{muller2024a,"_s)) << bib.Out.toStdString();
+
+    const Outcome csl = extract(site + QStringList{u"--format"_s, u"csl-json"_s, page});
+    EXPECT_EQ(csl.Status, 0);
+    const QJsonArray items = QJsonDocument::fromJson(csl.Out.toUtf8()).array();
+    ASSERT_EQ(items.size(), 3) << csl.Out.toStdString();
+    EXPECT_EQ(items[0][u"id"_s].toString(), u"muller2024a"_s);
+    EXPECT_EQ(items[0][u"DOI"_s].toString(), u"10.1021/jacs.4c01234"_s);
+    EXPECT_EQ(items[0][u"author"_s][1][u"family"_s].toString(), u"O'Brien"_s);
+
+    // A title's formula reaches every citation format in its own form.
+    const QString marked = kPages + u"issueitems-markup.html"_s;
+    EXPECT_TRUE(extract(site + QStringList{u"--format"_s, u"ris"_s, marked})
+                    .Out.contains(u"TI  - Transport of SO<sub>4</sub><sup>2−</sup> and CO<sub>2</sub> across Membranes\r\n"_s));
+    EXPECT_TRUE(extract(site + QStringList{u"--format"_s, u"bibtex"_s, marked})
+                    .Out.contains(u"title = {Transport of {SO$_{4}^{2-}$} and {CO$_{2}$} across Membranes},"_s));
+    EXPECT_EQ(QJsonDocument::fromJson(extract(site + QStringList{u"--format"_s, u"csl-json"_s, marked}).Out.toUtf8())
+                  .array()[1][u"title"_s]
+                  .toString(),
+              u"<i>Escherichia coli</i> and the <i>p</i>H of <b>MoS<sub>2</sub></b> Films"_s);
+    // The lines of tsv keep the plain title.
+    EXPECT_TRUE(extract(site + QStringList{marked}).Out.startsWith(u"Transport of SO42− and CO2 across Membranes\t"_s));
 
     const Outcome json = extract(site + QStringList{u"--format"_s, u"json"_s, page});
     const QJsonObject root = QJsonDocument::fromJson(json.Out.toUtf8()).object();

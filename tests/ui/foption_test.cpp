@@ -357,6 +357,27 @@ TEST(OptionsDialog, TheHistoryChecksAreOnUntilSwitchedOffAndStayOff)
     }
 }
 
+TEST(OptionsDialog, TheSitesFullCitationIsOffUntilChosen)
+{
+    OptionsDialog f;
+    {
+        fOption dialog(f.values, f.settings, f.prompts);
+        auto* fromSite = control<QCheckBox>(dialog, u"Check9"_s);
+        EXPECT_EQ(fromSite->text(), u"从网站获取完整引用（摘要、页码、关键词）"_s);
+        EXPECT_FALSE(fromSite->isChecked());
+        fromSite->setChecked(true);
+        click(dialog, u"Command1"_s);
+    }
+    EXPECT_TRUE(f.values.CitationsFromSite);
+    EXPECT_EQ(f.stored(u"从网站获取完整引用"_s), u"1"_s);
+    fOption again(f.values, f.settings, f.prompts);
+    EXPECT_TRUE(control<QCheckBox>(again, u"Check9"_s)->isChecked());
+    control<QCheckBox>(again, u"Check9"_s)->setChecked(false);
+    click(again, u"Command1"_s);
+    EXPECT_FALSE(f.values.CitationsFromSite);
+    EXPECT_EQ(f.stored(u"从网站获取完整引用"_s), u"0"_s);
+}
+
 TEST(OptionsDialog, CloseAfterEditingChangesNothing)
 {
     OptionsDialog f;

@@ -75,6 +75,7 @@ public:
     // unless a test drives it.
     void setUtcClock(std::function<QDateTime()> utcNow) { m_hosts.setUtcClock(std::move(utcNow)); }
     const HostGate& hostGate() const { return m_hosts.gate(); }
+    HostTurns& hostTurns() { return m_hosts; }
     // The hosts' waits outlive the run in the file at path (see HostTurns).
     void keepHostWaitsIn(const QString& path) { m_hosts.keepWaitsIn(path); }
     // What the status bar says of the hosts' waits now (see hostWaitTextChanged).

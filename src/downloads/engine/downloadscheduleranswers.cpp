@@ -116,7 +116,7 @@ void DownloadScheduler::onComplete(int slot, qint64 bytesRead, qint64 bytesMax)
     // write costs the paper nothing. A supporting file has no citation of its own.
     const bool paperArrived = whole && task->Kind == TaskKind::Paper && !IsWebPageResult(*task);
     if (paperArrived && m_values.CitationBesideFile)
-        WriteCitationBesideFile(*task);
+        WriteCitationBesideFile(*task, m_model.list());
     if (whole)
         RecordArrivalOf(*task, DownloadMethod(), m_history);
     m_model.taskChanged(position);

@@ -20,8 +20,10 @@ DownloadsController::DownloadsController(ProgramValues& values, UserPrompts& pro
     , m_scheduler(m_model, m_values, m_parallel, sounds, m_queuedPrompts, setup.Clock)
     , m_commands(m_model, m_scheduler, prompts, shell)
     , m_ordering(m_model, m_scheduler, prompts)
+    , m_siteCitations(m_model, m_scheduler.hostTurns(), m_values, m_context)
 {
     m_scheduler.setSingleTransferFactory(&m_single);
+    connect(&m_scheduler, &DownloadScheduler::transferEnded, &m_siteCitations, &SiteCitations::paperEnded);
 }
 
 // The members go in reverse order: the scheduler cancels its transfers

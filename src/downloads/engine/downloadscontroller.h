@@ -2,6 +2,7 @@
 
 #include "downloadscheduler.h"
 #include "queuedprompts.h"
+#include "sitecitations.h"
 
 #include "downloads/list/downloadlist.h"
 #include "downloads/list/downloadtablemodel.h"
@@ -54,6 +55,7 @@ public:
     DownloadScheduler& scheduler() { return m_scheduler; }
     DownloadListCommands& commands() { return m_commands; }
     DownloadListOrdering& ordering() { return m_ordering; }
+    SiteCitations& siteCitations() { return m_siteCitations; }
     CurlLayer& httpLayer() { return m_layer; }
     // Messages shown once the handler that raised them has returned, for
     // whatever may run from a timer (the window is built by a hand-off).
@@ -90,6 +92,7 @@ private:
     DownloadScheduler m_scheduler;
     DownloadListCommands m_commands;
     DownloadListOrdering m_ordering;
+    SiteCitations m_siteCitations;
     // Last: it saves the list when the engine goes, before the list does.
     std::unique_ptr<ListSaver> m_listSaver;
 };

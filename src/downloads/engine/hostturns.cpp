@@ -76,8 +76,7 @@ void HostTurns::waitsChanged()
 
 void HostTurns::beginTick()
 {
-    m_gate.setPace({static_cast<double>(std::max(m_values.SecondsBetweenHostStarts, 0)),
-                    std::max(m_values.HostStartsPerHour, 0)});
+    setPaceInForce();
     m_shortestHeldWait = 0;
 }
 
@@ -97,6 +96,12 @@ bool HostTurns::mayStart(const QString& host)
     return true;
 }
 
+void HostTurns::setPaceInForce()
+{
+    m_gate.setPace({static_cast<double>(std::max(m_values.SecondsBetweenHostStarts, 0)),
+                    std::max(m_values.HostStartsPerHour, 0)});
+}
+
 void HostTurns::endTick(bool schedulerOn)
 {
     // Set anew for the wait this tick saw.
@@ -107,6 +112,15 @@ void HostTurns::endTick(bool schedulerOn)
 double HostTurns::secondsUntilStart(const QString& url) const
 {
     return m_gate.secondsUntilStart(HostGate::hostOf(url));
+}
+
+double HostTurns::secondsBeforeRequest(const QString& url)
+{
+    const QString host = HostGate::hostOf(url);
+    setPaceInForce();
+    if (m_bulkHeldHosts.contains(host))
+        return 1;
+    return m_gate.secondsUntilStart(host);
 }
 
 void HostTurns::askBulkQuestionSoon(const QString& host)

@@ -59,6 +59,11 @@ public:
     // its wait ends, not at a later tick.
     void endTick(bool schedulerOn);
     double secondsUntilStart(const QString& url) const;
+    // For a request that is no task's transfer (a paper's citation): 0 when
+    // it may go to its host now, by the pace of the options in force, else
+    // the seconds to wait. A host held back by the bulk question waits too.
+    // The request is then told like a task whose Url is its address.
+    double secondsBeforeRequest(const QString& url);
 
     // The task's transfer started, or its host served it.
     void started(const DownloadTask& task);
@@ -85,6 +90,7 @@ signals:
     void waitTextChanged(const QString& text); // status bar panel 3
 
 private:
+    void setPaceInForce();
     void askBulkQuestionSoon(const QString& host);
     // A host's state changed: saved a moment later, once for a burst of starts.
     void waitsChanged();

@@ -1,14 +1,16 @@
 #include "citationbeside.h"
 
+#include "attachedfiles.h"
 #include "downloadtask.h"
 
 #include "core/citationfile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-bool WriteCitationBesideFile(const DownloadTask& task)
+bool WriteCitationBesideFile(const DownloadTask& task, const DownloadList& list)
 {
-    if (!task.Cited || IsWebPageResult(task))
+    const std::optional<CitedArticle> cited = CitationWithFiles(task, list);
+    if (!cited || IsWebPageResult(task))
         return true;
-    return WriteCitationFile(task.Folder + task.Name + u".ris"_s, {*task.Cited}, CitationFormat::Ris);
+    return WriteCitationFile(task.Folder + task.Name + u".ris"_s, {*cited}, CitationFormat::Ris);
 }

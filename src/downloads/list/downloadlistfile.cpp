@@ -70,7 +70,9 @@ std::optional<DownloadList> Decode(const QByteArray& contents, quint32 format)
 {
     if (format < 1 || format > kFormat)
         return std::nullopt;
-    const CitationLayout layout = format == 1 ? CitationLayout::WithoutBook : CitationLayout::WithBook;
+    const CitationLayout layout = format == 1   ? CitationLayout::WithoutBook
+                                  : format == 2 ? CitationLayout::WithBook
+                                                : CitationLayout::WithSiteFields;
     ListReader in(contents);
     const qint64 count = in.int64();
     // A count the contents cannot hold is damage; trusting it would reserve gigabytes.

@@ -13,7 +13,9 @@ class UserPrompts;
 // The download list kept between runs: every field of every task, in list order.
 namespace downloadlistfile {
 
-// 2: citations hold a chapter's book. 3: a task's kind and its article.
+// 2: citations hold a chapter's book.
+// 3: citations hold the title's markup, abstract, ISSN and keywords; a task
+// its kind and its article.
 // Lists of formats 1 and 2 still read.
 inline constexpr quint32 kFormat = 3;
 

@@ -1,5 +1,7 @@
 #include "listcommands.h"
 
+#include "attachedfiles.h"
+
 #include "downloadactivity.h"
 #include "downloadtablemodel.h"
 #include "filetypedetection.h"
@@ -244,7 +246,7 @@ void DownloadListCommands::ExportTaskNames(bool unfinishedOnly)
     const DownloadList& list = m_model.list();
     if (list.isEmpty())
         return;
-    const QString file = m_prompts.chooseSaveFile(QString(), u"*.txt|*.txt|*.ris|*.ris|*.bib|*.bib"_s);
+    const QString file = m_prompts.chooseSaveFile(QString(), u"*.txt|*.txt|*.ris|*.ris|*.bib|*.bib|*.json|*.json"_s);
     if (file.isEmpty())
         return;
     // A reference manager's file holds the tasks that came from result pages;
@@ -252,8 +254,9 @@ void DownloadListCommands::ExportTaskNames(bool unfinishedOnly)
     if (const std::optional<CitationFormat> format = CitationFormatOfFile(file)) {
         std::vector<CitedArticle> articles;
         for (const DownloadTask& task : list.tasks()) {
-            if (task.Cited && (!unfinishedOnly || task.State != TaskState::Completed))
-                articles.push_back(*task.Cited);
+            // A supporting file is cited with its article, not on its own.
+            if (task.Cited && task.Kind == TaskKind::Paper && (!unfinishedOnly || task.State != TaskState::Completed))
+                articles.push_back(*CitationWithFiles(task, list));
         }
         if (articles.empty()) {
             m_prompts.showMessage(QString::fromUtf16(listmessages::kNothingToCite), MessageIcon::Information);
@@ -266,7 +269,8 @@ void DownloadListCommands::ExportTaskNames(bool unfinishedOnly)
     }
     QStringList names;
     for (const DownloadTask& task : list.tasks()) {
-        if (!unfinishedOnly || task.State != TaskState::Completed)
+        // An article's page is the program's look-up, no file of the user's.
+        if (task.Kind != TaskKind::ArticlePage && (!unfinishedOnly || task.State != TaskState::Completed))
             names.append(task.Name);
     }
     QString error;

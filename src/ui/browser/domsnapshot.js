@@ -78,6 +78,9 @@
         if (element instanceof HTMLAnchorElement) {
             item.href = element.href;
             item.innerText = element.innerText;
+            // A title's formulas and names are in its markup ("CO<sub>2</sub>").
+            if (element.firstElementChild !== null)
+                item.markup = element.innerHTML.slice(0, 20000);
         } else if (element instanceof SVGAElement) {
             // An SVG link has no resolved href property; resolve it like the
             // browser would when followed.

@@ -56,7 +56,8 @@ TEST(WebSearchBrowser, SavedPagesGiveTheSameRecordsAsTheParser)
     const QString names[] = {u"articlebox"_s,          u"articlebox-citations"_s, u"booktoc"_s,
                              u"boxes-mixed"_s,         u"chapterbox"_s,           u"equivalence"_s,
                              u"gbk"_s,                 u"issueitems"_s,           u"issueitems-chapters"_s,
-                             u"issueitems-citations"_s, u"malformed"_s,           u"resultlist"_s,
+                             u"issueitems-citations"_s, u"issueitems-markup"_s,   u"malformed"_s,
+                             u"resultlist"_s,
                              u"resultlist-chapters"_s};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
@@ -95,6 +96,7 @@ TEST(WebSearchBrowser, SavedPagesGiveTheSameRecordsAsTheParser)
                 EXPECT_EQ(a.FileType, b.FileType) << row;
                 EXPECT_EQ(a.Source, b.Source) << row;
                 EXPECT_EQ(citationText(a.Meta), citationText(b.Meta)) << row;
+                EXPECT_EQ(a.Meta.TitleMarkup, b.Meta.TitleMarkup) << row;
             }
         }
         const int next = FindNextLink(live);
