@@ -72,6 +72,11 @@ FetchResult ResultOf(const DownloadTask& task)
         return FetchResult::Refused;
     case TaskOutcome::CannotReplace:
     case TaskOutcome::Cancelled:
+    case TaskOutcome::DiskFull:
+    case TaskOutcome::FolderMissing:
+    case TaskOutcome::FolderNotWritable:
+    case TaskOutcome::DriveGone:
+    case TaskOutcome::Untrusted:
     case TaskOutcome::Failed:
         return FetchResult::Failed;
     case TaskOutcome::None:

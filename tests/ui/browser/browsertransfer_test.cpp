@@ -7,7 +7,9 @@
 #include "support/recordingprompts.h"
 #include "support/recordingshell.h"
 #include "support/tempfolder.h"
+#include "support/testcertificates.h"
 #include "support/testhttpserver.h"
+#include "downloads/list/taskoutcome.h"
 #include "ui/browser/browsertransferfactory.h"
 #include "ui/browser/cookiebridge.h"
 
@@ -204,7 +206,7 @@ TEST_F(BrowserTransferTest, StopAndAStallEndTheBrowsersTransferAndAnOverwrittenF
     // All three running before the clock jumps: no second between their starts.
     values.SecondsBetweenHostStarts = 0;
     engine.scheduler().switches().Policy = DuplicatePolicy::Overwrite;
-    guarded("stopped", Route{.Body = PdfBody(400 * 1024), .DripBytes = 4 * 1024, .DripMs = 100});
+    guarded("stopped", Route{.Body = PdfBody(1200 * 1024), .DripBytes = 4 * 1024, .DripMs = 100});
     guarded("stalled", Route{.Body = PdfBody(400 * 1024), .StallAfter = 100 * 1024});
     guarded("dropped", Route{.Body = PdfBody(400 * 1024), .DropAfter = 100 * 1024});
     const int stopped = add("stopped");
@@ -222,19 +224,53 @@ TEST_F(BrowserTransferTest, StopAndAStallEndTheBrowsersTransferAndAnOverwrittenF
     temp.writeFile(QFileInfo(TaskFilePath(task(dropped))).fileName(), "the old file");
     ASSERT_TRUE(WaitUntil([&] { return task(dropped).State != TaskState::Waiting; }, 10000));
     QTest::qWait(1500);
-    // A body that stopped coming, on an open or a dropped connection, ends
-    // once no byte came for 300 s; one that still comes goes on.
+    // A body that stopped coming after its headers, on an open or a dropped
+    // connection, is given up once no byte came for 30 s (the engine leaves
+    // such a download "in progress" for good) and tried once more on a fresh
+    // page (the scheduler's tests follow that retry); whatever the retry
+    // meets, the task ends by the next 30 s. One that still comes goes on.
     // (The engine sometimes ends a stalled or dropped body itself, sooner.)
-    clockOffset += 301;
+    clockOffset += 25;
+    QTest::qWait(1500);
+    EXPECT_EQ(task(stalled).State, TaskState::Downloading) << "not before 30 s";
+    clockOffset += 6;
+    QTest::qWait(3000);
+    clockOffset += 31;
     ASSERT_TRUE(WaitUntil([&] {
         return task(stalled).State == TaskState::Failed && task(dropped).State == TaskState::Failed;
-    }, 5000));
+    }, 10000));
     EXPECT_EQ(task(stopped).State, TaskState::Downloading);
     engine.scheduler().StopDownloads();
     EXPECT_EQ(task(stopped).State, TaskState::Failed);
     EXPECT_TRUE(WaitUntil([&] { return settled() && hiddenFiles().isEmpty(); }, 5000)) << hiddenFiles().join(u' ').toStdString();
     for (const int position : {stopped, stalled, dropped})
         EXPECT_EQ(readAll(TaskFilePath(task(position))), "the old file") << position;
+}
+
+TEST_F(BrowserTransferTest, TheBrowserNeverTakesAPaperFromAHostWithABadCertificate)
+{
+    // The browser trusts the system's authorities only, so the test's own
+    // is unknown to it as well: each of these is refused with its reason.
+    const TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+    values.DownloadMethod = 3;
+    values.SecondsBetweenHostStarts = 0;
+    for (const TestCertificates::Kind kind :
+         {TestCertificates::Kind::WrongHost, TestCertificates::Kind::Expired, TestCertificates::Kind::UnknownAuthority}) {
+        TestHttpServer secure;
+        const TestCertificates::Pair pair = certificates.server(kind);
+        ASSERT_TRUE(secure.listenTls(pair.Certificate, pair.Key)) << KindName(kind);
+        secure.route("/paper.pdf", Route{.Body = PdfBody(50 * 1024)});
+        engine.model().AddTask(secure.url(u"/paper.pdf"_s), QString::fromLatin1(KindName(kind)), u"pdf"_s,
+                               temp.path() + u'/', {});
+        const int position = engine.list().count();
+        ASSERT_TRUE(runAll()) << KindName(kind);
+        EXPECT_EQ(task(position).State, TaskState::Failed) << KindName(kind);
+        EXPECT_EQ(task(position).Outcome, TaskOutcome::Untrusted) << KindName(kind);
+        EXPECT_TRUE(task(position).Progress.startsWith(u"证书无效："_s)) << task(position).Progress.toStdString();
+        EXPECT_TRUE(secure.requests.isEmpty()) << KindName(kind);
+    }
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing is saved";
 }
 
 TEST_F(BrowserTransferTest, ACheckThatNeedsThePersonWaitsForThemAndThenTheTaskCompletes)
