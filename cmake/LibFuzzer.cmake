@@ -14,9 +14,16 @@ if(PAPERPULL_LIBFUZZER)
         extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
     ]] PAPERPULL_COMPILER_HAS_LIBFUZZER)
     unset(CMAKE_REQUIRED_FLAGS)
-    if(PAPERPULL_COMPILER_HAS_LIBFUZZER)
+    # The runtime without its own main: paperpull-libfuzz has a main of its
+    # own, and every other program of such a build needs the runtime's
+    # coverage callbacks too.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir
+                    OUTPUT_VARIABLE clang_resources OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    set(PAPERPULL_LIBFUZZER_RUNTIME
+        "${clang_resources}/lib/linux/libclang_rt.fuzzer_no_main-${CMAKE_SYSTEM_PROCESSOR}.a")
+    if(PAPERPULL_COMPILER_HAS_LIBFUZZER AND EXISTS "${PAPERPULL_LIBFUZZER_RUNTIME}")
         set(PAPERPULL_HAS_LIBFUZZER ON)
         add_compile_options(-fsanitize=fuzzer-no-link)
-        add_link_options(-fsanitize=fuzzer-no-link)
+        link_libraries("${PAPERPULL_LIBFUZZER_RUNTIME}")
     endif()
 endif()
