@@ -14,6 +14,7 @@
 #include "ui/browser/cookiebridge.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineCookieStore>
@@ -271,6 +272,49 @@ TEST_F(BrowserTransferTest, TheBrowserNeverTakesAPaperFromAHostWithABadCertifica
         EXPECT_TRUE(secure.requests.isEmpty()) << KindName(kind);
     }
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing is saved";
+}
+
+// The browser's engine trusts the authorities of the user's certificate
+// database besides the system's; this process's home is a scratch folder of
+// its own (see the test main), so the test's authority goes there and
+// nowhere else.
+bool TrustInTheBrowser(const QString& authority)
+{
+    const QString database = QDir::homePath() + u"/.pki/nssdb"_s;
+    if (!QDir().mkpath(database))
+        return false;
+    const auto certutil = [&](const QStringList& arguments) {
+        QProcess run;
+        run.start(u"certutil"_s, QStringList{u"-d"_s, u"sql:"_s + database} + arguments);
+        return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    };
+    return (QFile::exists(database + u"/cert9.db"_s) || certutil({u"-N"_s, u"--empty-password"_s}))
+        && certutil({u"-A"_s, u"-n"_s, u"Paperpull test authority"_s, u"-t"_s, u"C,,"_s, u"-i"_s, authority});
+}
+
+TEST_F(BrowserTransferTest, OverHttpsFromATrustedHostThePaperArrivesButNotOverADowngrade)
+{
+    const TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+    ASSERT_TRUE(TrustInTheBrowser(certificates.authority()));
+    values.DownloadMethod = 3;
+    values.SecondsBetweenHostStarts = 0;
+    TestHttpServer secure;
+    const TestCertificates::Pair pair = certificates.server(TestCertificates::Kind::Good);
+    ASSERT_TRUE(secure.listenTls(pair.Certificate, pair.Key));
+    const QByteArray pdf = PdfBody(80 * 1024, 5);
+    secure.route("/paper.pdf", Route{.Body = pdf});
+    secure.route("/moved.pdf", Route{.Status = 302, .Location = server.url(u"/plain.pdf"_s).toLatin1()});
+    server.route("/plain.pdf", Route{.Body = PdfBody(60 * 1024, 6)});
+    engine.model().AddTask(secure.url(u"/paper.pdf"_s), u"secure"_s, u"pdf"_s, temp.path() + u'/', {});
+    engine.model().AddTask(secure.url(u"/moved.pdf"_s), u"downgraded"_s, u"pdf"_s, temp.path() + u'/', {});
+    ASSERT_TRUE(runAll());
+    EXPECT_EQ(task(1).State, TaskState::Completed) << task(1).Progress.toStdString();
+    EXPECT_EQ(readAll(TaskFilePath(task(1))), pdf);
+    EXPECT_EQ(task(2).State, TaskState::Failed);
+    EXPECT_EQ(task(2).Progress, u"拒绝从 HTTPS 转到不加密的 HTTP"_s);
+    EXPECT_FALSE(QFile::exists(TaskFilePath(task(2))));
+    EXPECT_TRUE(WaitUntil([this] { return hiddenFiles().isEmpty(); }, 5000)) << hiddenFiles().join(u' ').toStdString();
 }
 
 TEST_F(BrowserTransferTest, ACheckThatNeedsThePersonWaitsForThemAndThenTheTaskCompletes)
