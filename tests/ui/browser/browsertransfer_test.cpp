@@ -38,6 +38,24 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The browser's engine trusts the authorities of the user's certificate
+// database besides the system's; this process's home is a scratch folder of
+// its own (see the test main), so the test's authority goes there and
+// nowhere else.
+bool TrustInTheBrowser(const QString& authority)
+{
+    const QString database = QDir::homePath() + u"/.pki/nssdb"_s;
+    if (!QDir().mkpath(database))
+        return false;
+    const auto certutil = [&](const QStringList& arguments) {
+        QProcess run;
+        run.start(u"certutil"_s, QStringList{u"-d"_s, u"sql:"_s + database} + arguments);
+        return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    };
+    return (QFile::exists(database + u"/cert9.db"_s) || certutil({u"-N"_s, u"--empty-password"_s}))
+        && certutil({u"-A"_s, u"-n"_s, u"Paperpull test authority"_s, u"-t"_s, u"C,,"_s, u"-i"_s, authority});
+}
+
 // The engine of a download window with the browser's transfers, against a
 // site on 127.0.0.1 whose papers sit behind a bot check. Each test uses
 // folders of its own on the site: the clearance cookie holds for one folder.
@@ -250,14 +268,20 @@ TEST_F(BrowserTransferTest, StopAndAStallEndTheBrowsersTransferAndAnOverwrittenF
 
 TEST_F(BrowserTransferTest, TheBrowserNeverTakesAPaperFromAHostWithABadCertificate)
 {
-    // The browser trusts the system's authorities only, so the test's own
-    // is unknown to it as well: each of these is refused with its reason.
     const TestCertificates certificates;
     ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+    ASSERT_TRUE(TrustInTheBrowser(certificates.authority()));
     values.DownloadMethod = 3;
     values.SecondsBetweenHostStarts = 0;
-    for (const TestCertificates::Kind kind :
-         {TestCertificates::Kind::WrongHost, TestCertificates::Kind::Expired, TestCertificates::Kind::UnknownAuthority}) {
+    const struct {
+        TestCertificates::Kind Kind;
+        const char16_t* Reason;
+    } cases[] = {
+        {TestCertificates::Kind::WrongHost, u"证书无效：证书不属于此网站"},
+        {TestCertificates::Kind::Expired, u"证书无效：证书已过期或尚未生效"},
+        {TestCertificates::Kind::UnknownAuthority, u"证书无效：签发机构不受信任"},
+    };
+    for (const auto& [kind, reason] : cases) {
         TestHttpServer secure;
         const TestCertificates::Pair pair = certificates.server(kind);
         ASSERT_TRUE(secure.listenTls(pair.Certificate, pair.Key)) << KindName(kind);
@@ -268,28 +292,10 @@ TEST_F(BrowserTransferTest, TheBrowserNeverTakesAPaperFromAHostWithABadCertifica
         ASSERT_TRUE(runAll()) << KindName(kind);
         EXPECT_EQ(task(position).State, TaskState::Failed) << KindName(kind);
         EXPECT_EQ(task(position).Outcome, TaskOutcome::Untrusted) << KindName(kind);
-        EXPECT_TRUE(task(position).Progress.startsWith(u"证书无效："_s)) << task(position).Progress.toStdString();
+        EXPECT_EQ(task(position).Progress, QString::fromUtf16(reason)) << KindName(kind);
         EXPECT_TRUE(secure.requests.isEmpty()) << KindName(kind);
     }
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing is saved";
-}
-
-// The browser's engine trusts the authorities of the user's certificate
-// database besides the system's; this process's home is a scratch folder of
-// its own (see the test main), so the test's authority goes there and
-// nowhere else.
-bool TrustInTheBrowser(const QString& authority)
-{
-    const QString database = QDir::homePath() + u"/.pki/nssdb"_s;
-    if (!QDir().mkpath(database))
-        return false;
-    const auto certutil = [&](const QStringList& arguments) {
-        QProcess run;
-        run.start(u"certutil"_s, QStringList{u"-d"_s, u"sql:"_s + database} + arguments);
-        return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
-    };
-    return (QFile::exists(database + u"/cert9.db"_s) || certutil({u"-N"_s, u"--empty-password"_s}))
-        && certutil({u"-A"_s, u"-n"_s, u"Paperpull test authority"_s, u"-t"_s, u"C,,"_s, u"-i"_s, authority});
 }
 
 TEST_F(BrowserTransferTest, OverHttpsFromATrustedHostThePaperArrivesButNotOverADowngrade)
