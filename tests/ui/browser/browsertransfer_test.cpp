@@ -266,13 +266,24 @@ TEST_F(BrowserTransferTest, StopAndAStallEndTheBrowsersTransferAndAnOverwrittenF
         EXPECT_EQ(readAll(TaskFilePath(task(position))), "the old file") << position;
 }
 
-TEST_F(BrowserTransferTest, TheBrowserNeverTakesAPaperFromAHostWithABadCertificate)
-{
+// The browser's method over HTTPS, with certificates of the test's own whose
+// authority the browser trusts.
+class BrowserHttpsTest : public BrowserTransferTest {
+protected:
+    void SetUp() override
+    {
+        BrowserTransferTest::SetUp();
+        ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+        ASSERT_TRUE(TrustInTheBrowser(certificates.authority()));
+        values.DownloadMethod = 3;
+        values.SecondsBetweenHostStarts = 0;
+    }
+
     const TestCertificates certificates;
-    ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
-    ASSERT_TRUE(TrustInTheBrowser(certificates.authority()));
-    values.DownloadMethod = 3;
-    values.SecondsBetweenHostStarts = 0;
+};
+
+TEST_F(BrowserHttpsTest, TheBrowserNeverTakesAPaperFromAHostWithABadCertificate)
+{
     const struct {
         TestCertificates::Kind Kind;
         const char16_t* Reason;
@@ -298,13 +309,8 @@ TEST_F(BrowserTransferTest, TheBrowserNeverTakesAPaperFromAHostWithABadCertifica
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing is saved";
 }
 
-TEST_F(BrowserTransferTest, OverHttpsFromATrustedHostThePaperArrivesButNotOverADowngrade)
+TEST_F(BrowserHttpsTest, FromATrustedHostThePaperArrivesButNotOverADowngrade)
 {
-    const TestCertificates certificates;
-    ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
-    ASSERT_TRUE(TrustInTheBrowser(certificates.authority()));
-    values.DownloadMethod = 3;
-    values.SecondsBetweenHostStarts = 0;
     TestHttpServer secure;
     const TestCertificates::Pair pair = certificates.server(TestCertificates::Kind::Good);
     ASSERT_TRUE(secure.listenTls(pair.Certificate, pair.Key));
