@@ -54,6 +54,16 @@ QString minutesAndSeconds(double seconds)
     return u"%1:%2"_s.arg(whole / 60).arg(whole % 60, 2, 10, QChar(u'0'));
 }
 
+// The list's own words for why a task ended as it did. An untrusted host's
+// row names the certificate's fault after the outcome's word.
+QString reasonOf(const DownloadTask& task)
+{
+    const QString word = OutcomeProgressText(task.Outcome);
+    if (task.Outcome == TaskOutcome::Untrusted && task.Progress.startsWith(word))
+        return task.Progress;
+    return word;
+}
+
 } // namespace
 
 FetchResult ResultOf(const DownloadTask& task)
@@ -72,6 +82,11 @@ FetchResult ResultOf(const DownloadTask& task)
         return FetchResult::Refused;
     case TaskOutcome::CannotReplace:
     case TaskOutcome::Cancelled:
+    case TaskOutcome::DiskFull:
+    case TaskOutcome::FolderMissing:
+    case TaskOutcome::FolderNotWritable:
+    case TaskOutcome::DriveGone:
+    case TaskOutcome::Untrusted:
     case TaskOutcome::Failed:
         return FetchResult::Failed;
     case TaskOutcome::None:
@@ -120,7 +135,7 @@ QString FinishedLine(const DownloadTask& task)
     QString line = resultWord(result).leftJustified(14) + u' ' + whatOf(task, result);
     // The list's own words for why, where the word above is not all there is.
     if (result == FetchResult::Refused || result == FetchResult::Failed) {
-        const QString why = OutcomeProgressText(task.Outcome);
+        const QString why = reasonOf(task);
         if (!why.isEmpty())
             line += u" ("_s + why + u')';
     }
@@ -136,7 +151,7 @@ QJsonObject FinishedJson(const DownloadTask& task)
                        {u"file"_s, whatOf(task, result) == task.Url ? QString() : TaskFilePath(task)}};
     if (result == FetchResult::Fetched)
         object.insert(u"bytes"_s, static_cast<double>(task.ReceivedBytes));
-    const QString why = OutcomeProgressText(task.Outcome);
+    const QString why = reasonOf(task);
     if (!why.isEmpty() && result != FetchResult::AlreadyThere)
         object.insert(u"reason"_s, why);
     return object;

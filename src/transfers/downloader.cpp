@@ -38,7 +38,7 @@ void Downloader::BeginDownload(const QString& url, const QString& saveFile, cons
     m_address = QString(url).replace(u"&amp;"_s, u"&"_s).trimmed();
     if (!m_part.open(saveFile)) {
         // Reported from the event loop: the caller is still inside BeginDownload.
-        QTimer::singleShot(0, this, [this] { fail(QString::fromUtf16(kReasonUnreachable)); });
+        QTimer::singleShot(0, this, [this] { fail(SaveFaultReason(m_part.fault())); });
         return;
     }
     startRead(false);
@@ -114,11 +114,20 @@ void Downloader::onFinished()
     m_answer = HostAnswerOf(m_exchange->head());
     const qint64 received = m_part.size();
     m_bytesRead = received;
+    // A host that could not prove who it is gets nothing kept, not even a retry.
+    if (outcome.Result == HttpOutcome::Kind::Untrusted) {
+        fail(outcome.Error);
+        return;
+    }
+    if (m_diskRefused) {
+        fail(SaveFaultReason(m_part.fault()));
+        return;
+    }
     if (m_bytesMax < 1 && m_part.overLimit()) {
         reportLimitReached();
         return;
     }
-    if (m_diskRefused || (m_sizeLimit > 0 && static_cast<double>(m_bytesMax) > m_sizeLimit)) {
+    if (m_sizeLimit > 0 && static_cast<double>(m_bytesMax) > m_sizeLimit) {
         fail(QString::fromUtf16(kReasonUnreachable));
         return;
     }
@@ -134,7 +143,7 @@ void Downloader::onFinished()
     if (received < 1 && !m_fallback && outcome.Result != HttpOutcome::Kind::BadHead) {
         m_bytesMax = 0;
         if (!m_part.rewind()) {
-            fail(QString::fromUtf16(kReasonUnreachable));
+            fail(SaveFaultReason(m_part.fault()));
             return;
         }
         startRead(true);
@@ -157,7 +166,7 @@ void Downloader::onFinished()
         // Cut short: the task fails, and whatever was at the target stays.
         m_part.discard();
     } else if (!m_part.commit()) {
-        fail(QString::fromUtf16(kReasonUnreachable));
+        fail(SaveFaultReason(m_part.fault()));
         return;
     }
     m_ended = true;

@@ -1,7 +1,9 @@
 #include "httpexchange.h"
 
+#include "certificatefault.h"
 #include "curllayer.h"
 
+#include <QFile>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QTimer>
@@ -101,6 +103,8 @@ void HttpExchange::start(const HttpRequest& request)
     // The system's CA store, and never an exception for a bad certificate.
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    m_caFile = QFile::encodeName(m_context.CertificateAuthorities);
+    curl_easy_setopt(e, CURLOPT_CAINFO, m_caFile.isEmpty() ? nullptr : m_caFile.constData());
     curl_easy_setopt(e, CURLOPT_USERAGENT,
                      m_context.UserAgent.isEmpty() ? nullptr : oneLine(m_context.UserAgent.toUtf8()).constData());
     // The proxy is the exchange's own choice; the environment's never applies.
@@ -287,6 +291,13 @@ void HttpExchange::transferDone(int curlCode)
             finish(HttpOutcome::Kind::Fault, u"a redirect to an address other than http or https is not followed"_s);
             return;
         }
+        // What the certificate proved would not hold for what the plain
+        // address sends: anyone on the way could change it.
+        if (m_currentUrl.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0
+            && target.scheme().compare(u"http"_s, Qt::CaseInsensitive) == 0) {
+            finish(HttpOutcome::Kind::Untrusted, DowngradeReason());
+            return;
+        }
         if (++m_hops > kMaxRedirects) {
             finish(HttpOutcome::Kind::Fault, u"more than ten redirects"_s);
             return;
@@ -324,6 +335,9 @@ void HttpExchange::transferDone(int curlCode)
     }
     if (m_callbackFailure != HttpOutcome::Kind::Ok)
         finish(m_callbackFailure, m_callbackError);
+    else if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE
+             || code == CURLE_SSL_ISSUER_ERROR || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
+        finish(HttpOutcome::Kind::Untrusted, CertificateReason(certificateFault(error)));
     else if (code == CURLE_OK && m_headReady)
         finish(HttpOutcome::Kind::Ok, {});
     else if (!m_headReady
@@ -334,6 +348,39 @@ void HttpExchange::transferDone(int curlCode)
         finish(HttpOutcome::Kind::CutShort, error);
     else
         finish(HttpOutcome::Kind::Fault, error);
+}
+
+CertificateFault HttpExchange::certificateFault(const QString& curlError) const
+{
+    // The check's own verdict where the TLS library gave one (OpenSSL's
+    // X509_V_ERR numbers), else curl's words: a name that does not match is
+    // curl's own check and has no number.
+    long verdict = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_SSL_VERIFYRESULT, &verdict);
+    switch (verdict) {
+    case 9:  // not yet valid
+    case 10: // expired
+        return CertificateFault::Expired;
+    case 2:  // issuer's certificate not found
+    case 18: // self-signed
+    case 19: // self-signed in the chain
+    case 20: // local issuer not found
+    case 21: // cannot verify the first certificate
+        return CertificateFault::UnknownAuthority;
+    case 23: return CertificateFault::Revoked;
+    case 62: return CertificateFault::WrongHost; // hostname mismatch
+    default: break;
+    }
+    if (curlError.contains(u"subject name"_s, Qt::CaseInsensitive)
+        || curlError.contains(u"does not match"_s, Qt::CaseInsensitive)
+        || curlError.contains(u"no alternative certificate"_s, Qt::CaseInsensitive))
+        return CertificateFault::WrongHost;
+    if (curlError.contains(u"expired"_s, Qt::CaseInsensitive))
+        return CertificateFault::Expired;
+    if (curlError.contains(u"issuer"_s, Qt::CaseInsensitive) || curlError.contains(u"self-signed"_s, Qt::CaseInsensitive)
+        || curlError.contains(u"self signed"_s, Qt::CaseInsensitive))
+        return CertificateFault::UnknownAuthority;
+    return CertificateFault::Other;
 }
 
 void HttpExchange::finish(HttpOutcome::Kind result, const QString& error)

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CurlLayer;
+enum class CertificateFault;
 typedef void CURL;
 struct curl_slist;
 
@@ -34,6 +35,9 @@ struct HttpOutcome {
         CutShort,       // the connection ended inside the body
         BadHead,        // a header block over the limit, or a response without one
         SinkRefused,    // the owner's body sink said stop (disk full, size limit)
+        // The host's certificate failed the check, or a redirect led from
+        // https to plain http; Error is the reason to show (certificatefault.h).
+        Untrusted,
     };
     Kind Result = Kind::Fault;
     QString Error{}; // why, for the state texts and the logs; empty when Ok
@@ -45,8 +49,9 @@ struct HttpOutcome {
 // follows redirects itself (at most kMaxRedirects, http and https only) so
 // that the cookie jar is read for every hop's request and given every hop's
 // Set-Cookie; the browser's user agent and "Accept-Encoding: identity" go with
-// every request; certificates are checked against the system's store and
-// never waved through.
+// every request; certificates are checked against the system's store (or the
+// context's own authorities) and never waved through, and no redirect leads
+// from https back to plain http.
 //
 // The owner sees the final response's head (headReceived), then its body
 // through a sink it sets: the sink is called with curl's own buffer, so the
@@ -95,6 +100,8 @@ private:
     void storeCookies();
     bool configureHop();
     void transferDone(int curlCode);
+    // Why the certificate check failed, from the TLS library's verdict or curl's message.
+    CertificateFault certificateFault(const QString& curlError) const;
     void finish(HttpOutcome::Kind result, const QString& error);
     void deliver();
     void layerGone();
@@ -110,6 +117,7 @@ private:
     QByteArray m_cookieLine;
     QByteArray m_urlBytes;
     QByteArray m_errorBuffer; // curl writes its detailed message here
+    QByteArray m_caFile;      // kept while curl may read it
     QList<std::pair<QUrl, QByteArray>> m_pendingCookies; // Set-Cookie values by the address that sent them
     BodySink m_sink;
     quint64 m_generation = 0; // a restart or abort inside a signal ends the delivery of older news

@@ -88,6 +88,11 @@ void InetTransfer::onHeadersDone()
     if (m_phase != Phase::Headers)
         return;
     m_headerTimer.stop();
+    // A host that could not prove who it is: its own reason, nothing kept.
+    if (m_exchange && !m_exchange->running() && m_exchange->outcome().Result == HttpOutcome::Kind::Untrusted) {
+        fail(m_exchange->outcome().Error);
+        return;
+    }
     // No head in time (or none at all) is no answer, and neither is a
     // redirect that was not followed.
     if (!m_exchange || !m_exchange->headAvailable() || m_exchange->head().Status < 200
@@ -137,7 +142,7 @@ void InetTransfer::SaveInto(const QString& saveFile)
         return;
     }
     if (!m_part.open(m_path)) {
-        fail(QString::fromUtf16(kReasonUnreachable));
+        fail(SaveFaultReason(m_part.fault()));
         return;
     }
     m_phase = Phase::Body;
@@ -205,8 +210,9 @@ void InetTransfer::finishBody()
     // nothing more will come, so there is no point waiting for the stall
     // time-out. A half paper never takes the paper's name.
     emit DownloadProgress(std::min(m_part.size(), m_size), m_size, m_path);
+    const QString reason = m_diskRefused ? SaveFaultReason(m_part.fault()) : QString::fromUtf16(kReasonUnreachable);
     m_part.discard();
-    fail(QString::fromUtf16(kReasonUnreachable));
+    fail(reason);
 }
 
 bool InetTransfer::failedRefusal()
@@ -228,7 +234,7 @@ void InetTransfer::bodyComplete()
     setState(12);
     const qint64 written = m_part.size();
     if (!m_part.commit()) {
-        fail(QString::fromUtf16(kReasonUnreachable));
+        fail(SaveFaultReason(m_part.fault()));
         return;
     }
     end();
@@ -252,7 +258,7 @@ void InetTransfer::fetchWhole(bool fromThisAnswer)
         dropExchange();
     m_part.setSizeLimitBytes(m_values.maxFileSizeBytes());
     if (!m_part.open(m_path)) {
-        fail(QString::fromUtf16(kReasonUnreachable));
+        fail(SaveFaultReason(m_part.fault()));
         return;
     }
     m_phase = Phase::Whole;
@@ -285,15 +291,23 @@ void InetTransfer::finishWhole()
     }
     if (m_exchange->running() || failedRefusal())
         return;
+    if (m_exchange->outcome().Result == HttpOutcome::Kind::Untrusted) {
+        fail(m_exchange->outcome().Error);
+        return;
+    }
     const qint64 received = m_part.size();
     // A single byte counts as nothing; a body cut off has no known end.
-    if (!m_exchange->outcome().ok() || m_diskRefused || received < 2) {
+    if (m_diskRefused) {
+        fail(SaveFaultReason(m_part.fault()));
+        return;
+    }
+    if (!m_exchange->outcome().ok() || received < 2) {
         fail(QString::fromUtf16(kReasonUnreachable));
         return;
     }
     setState(12);
     if (!m_part.commit()) {
-        fail(QString::fromUtf16(kReasonUnreachable));
+        fail(SaveFaultReason(m_part.fault()));
         return;
     }
     end();

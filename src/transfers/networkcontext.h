@@ -13,4 +13,7 @@ struct NetworkContext {
     CurlLayer* Layer = nullptr;
     QNetworkCookieJar* CookieJar = nullptr; // no cookies sent or kept when null
     QString UserAgent;
+    // A file of certificate authorities (PEM) trusted instead of the system's
+    // store; empty for the system's. Certificates are checked either way.
+    QString CertificateAuthorities{};
 };

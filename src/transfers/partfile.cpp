@@ -27,8 +27,11 @@ bool writeAll(int fd, const char* data, qint64 size)
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC; // a file that takes no more bytes is a full one
             return false;
+        }
         data += n;
         size -= n;
     }
@@ -60,8 +63,11 @@ bool MovePartIntoPlace(const QString& part, const QString& target, bool replace)
         if (!moved && (errno == EINVAL || errno == ENOSYS) && !FileExists(target))
             moved = std::rename(from.constData(), to.constData()) == 0;
     }
-    if (!moved)
+    if (!moved) {
+        const int why = errno;
         ::unlink(from.constData());
+        errno = why;
+    }
     return moved;
 }
 
@@ -72,11 +78,14 @@ bool PartFile::open(const QString& targetPath)
     m_size = 0;
     m_sample = {};
     m_replaces = FileExists(targetPath);
+    m_fault = SaveFault::None;
     QByteArray part = QFile::encodeName(partPattern(QFileInfo(targetPath).absolutePath()));
     const int fd = ::mkostemps(part.data(), static_cast<int>(std::char_traits<char16_t>::length(kPartFileSuffix)),
                                O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        m_fault = SaveFaultOfErrno(errno);
         return false;
+    }
     ::fchmod(fd, kFileMode);
     // Held until the file is closed: the lock says the body is still on its way.
     ::flock(fd, LOCK_EX | LOCK_NB);
@@ -87,8 +96,12 @@ bool PartFile::open(const QString& targetPath)
 
 bool PartFile::write(const char* data, qint64 size)
 {
-    if (m_fd < 0 || !writeAll(m_fd, data, size))
+    if (m_fd < 0)
         return false;
+    if (!writeAll(m_fd, data, size)) {
+        m_fault = SaveFaultOfErrno(errno);
+        return false;
+    }
     m_size += size;
     if (m_sample.Head.size() < kSampleHeadBytes)
         m_sample.Head.append(data, std::min(size, kSampleHeadBytes - m_sample.Head.size()));
@@ -119,9 +132,13 @@ bool PartFile::commit()
     // target's place.
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
-    if (!closed)
+    if (!closed) {
+        m_fault = SaveFaultOfErrno(errno);
         ::unlink(QFile::encodeName(m_part).constData());
+    }
     const bool ok = closed && MovePartIntoPlace(m_part, m_target, m_replaces);
+    if (closed && !ok)
+        m_fault = SaveFaultOfErrno(errno);
     m_part.clear();
     if (!ok)
         return false;

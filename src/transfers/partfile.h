@@ -1,5 +1,6 @@
 #pragma once
 
+#include "savefault.h"
 #include "transfer.h"
 
 #include "core/leftoverfiles.h"
@@ -46,6 +47,8 @@ public:
     // (the target is then as it was before open()).
     bool commit();
     void discard();
+    // Why the last open, write or commit failed; None while none did.
+    SaveFault fault() const { return m_fault; }
     // The sample of the body committed last; Length -1 until a commit.
     const BodySample& committedSample() const { return m_sample; }
 
@@ -57,9 +60,11 @@ private:
     BodySample m_sample; // what passed, valid (Length >= 0) once committed
     qint64 m_size = 0;
     double m_sizeLimit = 0;
+    SaveFault m_fault = SaveFault::None;
 };
 
 // Puts a finished file in place under target's name by one rename. With
 // replace, whatever is there goes; without, a name taken meanwhile is left
-// alone and false returned. The source is gone either way.
+// alone and false returned. The source is gone either way; on failure errno
+// says why the rename failed.
 bool MovePartIntoPlace(const QString& part, const QString& target, bool replace);

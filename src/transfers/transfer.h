@@ -70,7 +70,9 @@ signals:
     // "网页验证" (the site's bot check answered instead of the file),
     // "网站要求放慢" (429 or 503: the host asks for fewer requests) or
     // "拒绝访问" (a 403 that is neither the check nor a sign-in page). Nothing
-    // of a refusal's body is kept.
+    // of a refusal's body is kept. Besides these, why the body could not be
+    // kept on disk ("磁盘空间不足", ...) and why the host was not trusted
+    // ("证书无效：…", or a redirect from HTTPS to HTTP).
     void DownloadError(const QString& reason, const QString& saveFile);
     // The connection's state as a number of the client's state table (0 to 12)
     // and its text; only the single-transfer method reports states.
@@ -88,3 +90,15 @@ inline constexpr char16_t kReasonUnreachable[] = u"无法下载";
 inline constexpr char16_t kReasonBotCheck[] = u"网页验证";
 inline constexpr char16_t kReasonSlowDown[] = u"网站要求放慢";
 inline constexpr char16_t kReasonRefused[] = u"拒绝访问";
+// The browser's download lost its connection after its headers: the engine
+// leaves it "in progress" without another byte, and a fresh page may fetch it.
+inline constexpr char16_t kReasonDownloadStalled[] = u"下载中断";
+// The body could not be kept (see savefault.h).
+inline constexpr char16_t kReasonDiskFull[] = u"磁盘空间不足";
+inline constexpr char16_t kReasonFolderMissing[] = u"保存文件夹不存在";
+inline constexpr char16_t kReasonFolderNotWritable[] = u"保存文件夹不可写入";
+inline constexpr char16_t kReasonDriveGone[] = u"保存位置无法访问";
+// The host's certificate failed the check (see certificatefault.h); the
+// reason follows the prefix.
+inline constexpr char16_t kReasonCertificatePrefix[] = u"证书无效：";
+inline constexpr char16_t kReasonDowngrade[] = u"拒绝从 HTTPS 转到不加密的 HTTP";

@@ -52,7 +52,7 @@ TEST(KilledRunTest, NoPaperIsShortUnderItsNameAndEveryCutOffPaperIsFetchedAgain)
         const char* Label;
         const char* Method;
         int Papers;
-    } cases[] = {{"parallel", "2", 4}, {"single_transfer", "1", 2}};
+    } cases[] = {{"parallel", "2", 6}, {"single_transfer", "1", 2}};
     for (const auto& c : cases) {
         TestHttpServer server;
         ASSERT_TRUE(server.listen());
@@ -80,6 +80,17 @@ TEST(KilledRunTest, NoPaperIsShortUnderItsNameAndEveryCutOffPaperIsFetchedAgain)
         QTest::qWait(400);
         run.kill();
         ASSERT_TRUE(run.waitForFinished()) << c.Label;
+        // The list as the kill left it loads, and what was running waits again.
+        {
+            DownloadList left;
+            DownloadTableModel leftModel(left);
+            RecordingPrompts leftPrompts;
+            ASSERT_TRUE(downloadlistfile::Restore(listFile, leftModel, leftPrompts)) << c.Label;
+            EXPECT_TRUE(leftPrompts.messages().isEmpty()) << c.Label << ": the list was not damaged";
+            for (const DownloadTask& task : left.tasks()) {
+                EXPECT_NE(task.State, TaskState::Downloading) << c.Label << " " << qPrintable(task.Name);
+            }
+        }
         const QStringList cutOff = [&] {
             QStringList asked;
             for (int i = 0; i < c.Papers; ++i) {

@@ -695,6 +695,51 @@ TEST_F(BrowserFallbackTest, TheBrowsersMethodRunsItsTasksInSlotsWithTheBrowserAl
 }
 
 
+TEST_F(BrowserFallbackTest, ABrowserDownloadLeftWithoutAConnectionRunsOnceMoreOnAFreshPage)
+{
+    const auto stall = [](FakeTransfer* transfer) { emit transfer->DownloadError(u"下载中断"_s, transfer->SaveFile); };
+    // Method 3's own transfers, and the fallback's after a bot check: the
+    // same browser transfers once more, into the same file; a second loss
+    // fails the task. Another method's lost connection is its own time-out.
+    const struct {
+        const char* Label;
+        int Method;
+        bool ThroughFallback;
+    } cases[] = {{"browser's method", 3, false}, {"fallback of method 2", 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        list.clear();
+        browser.started.clear();
+        retries.started.clear();
+        transfers.started.clear();
+        values.DownloadMethod = c.Method;
+        add({{Waiting}});
+        scheduler.StartDownloads();
+        if (c.ThroughFallback)
+            refuse(transfers.started[0]);
+        FakeTransfers& used = c.ThroughFallback ? retries : browser;
+        ASSERT_EQ(used.started.size(), 1);
+        const QString savedTo = used.started[0]->SaveFile;
+        stall(used.started[0]);
+        ASSERT_EQ(used.started.size(), 2);
+        EXPECT_EQ(used.started[1]->SaveFile, savedTo);
+        EXPECT_EQ(list.TaskAt(1)->State, Downloading);
+        stall(used.started[1]);
+        EXPECT_EQ(used.started.size(), 2);
+        EXPECT_EQ(list.TaskAt(1)->State, Failed);
+        EXPECT_FALSE(scheduler.slotLoaded(1));
+        scheduler.StopDownloads();
+    }
+    list.clear();
+    values.DownloadMethod = 2;
+    transfers.started.clear();
+    add({{Waiting}});
+    scheduler.StartDownloads();
+    stall(transfers.started[0]);
+    EXPECT_EQ(transfers.started.size(), 1);
+    EXPECT_EQ(list.TaskAt(1)->State, Failed);
+}
+
 TEST_F(SchedulerTest, ATaskThatEndsWithoutItsFileLeavesNothingUnderItsName)
 {
     const qint64 large = 11LL * 1024 * 1024;

@@ -76,6 +76,14 @@ TEST(FetchReport, JsonCarriesTheDoiFileAndResult)
     const QJsonObject refused = FinishedJson(taskWith(TaskState::Failed, TaskOutcome::Refused));
     EXPECT_EQ(refused.value(u"file"_s).toString(), u""_s);
     EXPECT_EQ(refused.value(u"reason"_s).toString(), u"网站拒绝访问"_s);
+    // Where the row says more than the outcome's word, the report says it too.
+    DownloadTask untrusted = taskWith(TaskState::Failed, TaskOutcome::Untrusted);
+    untrusted.Progress = u"证书无效：证书已过期或尚未生效"_s;
+    EXPECT_EQ(FinishedJson(untrusted).value(u"reason"_s).toString(), u"证书无效：证书已过期或尚未生效"_s);
+    EXPECT_TRUE(FinishedLine(untrusted).endsWith(u"(证书无效：证书已过期或尚未生效)"_s));
+    DownloadTask full = taskWith(TaskState::Failed, TaskOutcome::DiskFull);
+    full.Progress = u"磁盘空间不足"_s;
+    EXPECT_EQ(FinishedJson(full).value(u"reason"_s).toString(), u"磁盘空间不足"_s);
 }
 
 TEST(FetchReport, TheBarAndTheSummaryOfAStoppedRun)

@@ -261,8 +261,25 @@ QString ShortHex(const QByteArray& bytes, int shown)
     return text;
 }
 
+namespace {
+
+FuzzDriver& fuzzDriver()
+{
+    static FuzzDriver driver;
+    return driver;
+}
+
+} // namespace
+
+void SetFuzzDriver(FuzzDriver driver)
+{
+    fuzzDriver() = std::move(driver);
+}
+
 void RunFuzz(const QString& name, Mutator& mutator, int count, const FuzzCheck& check)
 {
+    if (fuzzDriver() && fuzzDriver()(name, mutator, check))
+        return;
     constexpr int kFailuresShown = 5;
     constexpr qint64 kHangNs = qint64(1000) * 1000 * 1000;
 

@@ -50,3 +50,8 @@ using FuzzCheck = std::function<QString(const QByteArray& input)>;
 // running after a much longer wait, or one that crashes, prints the input
 // before the process ends, so the same input can be made a fixture.
 void RunFuzz(const QString& name, Mutator& mutator, int count, const FuzzCheck& check);
+
+// Another driver for the same checks (libFuzzer's): every RunFuzz call goes
+// to it first, and it returns true when it took that run over.
+using FuzzDriver = std::function<bool(const QString& name, Mutator& mutator, const FuzzCheck& check)>;
+void SetFuzzDriver(FuzzDriver driver);

@@ -1,6 +1,11 @@
 #include "support/testhttpserver.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -17,6 +22,9 @@ public:
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         m_timer.setSingleShot(false);
         connect(&m_timer, &QTimer::timeout, this, &Connection::sendMore);
+        // Over TLS the request may have come with the handshake, before the
+        // connection was handed over: it is read without waiting for more.
+        QTimer::singleShot(0, this, &Connection::onReadyRead);
     }
 
 private:
@@ -185,19 +193,46 @@ private:
 TestHttpServer::TestHttpServer(QObject* parent)
     : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::onConnection);
 }
 
 TestHttpServer::~TestHttpServer() = default;
 
 bool TestHttpServer::listen()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return listenOn(std::make_unique<QTcpServer>());
+}
+
+bool TestHttpServer::listenTls(const QString& certificateFile, const QString& keyFile)
+{
+    QFile certificate(certificateFile);
+    QFile key(keyFile);
+    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return false;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(certificate.readAll(), QSsl::Pem));
+    configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // clients show no certificate
+    if (configuration.localCertificate().isNull() || configuration.privateKey().isNull())
+        return false;
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(configuration);
+    m_tls = true;
+    return listenOn(std::move(server));
+}
+
+bool TestHttpServer::listenOn(std::unique_ptr<QTcpServer> server)
+{
+    m_server = std::move(server);
+    connect(m_server.get(), &QTcpServer::newConnection, this, &TestHttpServer::onConnection);
+    // A TLS connection is handed over only once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::onConnection);
+    return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 QString TestHttpServer::url(const QString& target) const
 {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(port()) + target;
+    return (m_tls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) + QString::number(port())
+        + target;
 }
 
 void TestHttpServer::route(const QByteArray& target, const Route& response)
@@ -207,7 +242,7 @@ void TestHttpServer::route(const QByteArray& target, const Route& response)
 
 void TestHttpServer::onConnection()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection())
+    while (QTcpSocket* socket = m_server->nextPendingConnection())
         new Connection(*this, socket);
 }
 

@@ -8,12 +8,14 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // An HTTP/1.1 server on 127.0.0.1 that a test scripts path by path: sizes,
 // missing or lying lengths, chunked and slow bodies, stalls, drops, redirects,
 // cookies, error pages, endless bodies, and hostile heads (any number of
 // header lines through Headers, none at all, a connection kept open). It records every request it gets.
+// With listenTls it speaks HTTPS with the certificate it is given.
 class TestHttpServer final : public QObject {
     Q_OBJECT
 
@@ -53,8 +55,11 @@ public:
     ~TestHttpServer() override;
 
     bool listen();
-    quint16 port() const { return m_server.serverPort(); }
-    QString url(const QString& target) const; // "http://127.0.0.1:<port>" + target
+    // HTTPS with this certificate and key (PEM files).
+    bool listenTls(const QString& certificateFile, const QString& keyFile);
+    quint16 port() const { return m_server ? m_server->serverPort() : 0; }
+    // "http://127.0.0.1:<port>" + target, or "https://..." after listenTls
+    QString url(const QString& target) const;
 
     // A route for a path (query ignored) or, more specifically, a path with query.
     void route(const QByteArray& target, const Route& response);
@@ -71,7 +76,9 @@ public:
 private:
     void onConnection();
     class Connection;
-    QTcpServer m_server;
+    bool listenOn(std::unique_ptr<QTcpServer> server);
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QByteArray, Route> m_routes;
     Handler m_handler;
 };

@@ -311,6 +311,7 @@ TEST_F(DownloaderTest, UnwritableFolderFailsWithoutEventInsideBegin)
     server.route("/a.pdf", Route{.Body = PdfBody(100)});
     const Outcome o = fetch(u"/a.pdf"_s, temp.filePath(u"no/such/folder/a.pdf"_s));
     EXPECT_EQ(o.Event, u"error"_s);
+    EXPECT_EQ(o.Reason, u"保存文件夹不存在"_s);
 }
 
 } // namespace

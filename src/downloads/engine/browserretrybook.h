@@ -13,6 +13,7 @@ public:
     {
         m_retried.clear();
         m_due.clear();
+        m_freshPage.clear();
     }
     bool hadRetry(const QString& url) const { return m_retried.contains(url); }
     void retrying(const QString& url) { m_retried.insert(url); }
@@ -21,7 +22,13 @@ public:
     bool isDue(const QString& url) const { return m_due.contains(url); }
     void started(const QString& url) { m_due.remove(url); }
 
+    // A browser download the engine left without a connection is tried once
+    // more on a fresh page, and only once.
+    bool hadFreshPage(const QString& url) const { return m_freshPage.contains(url); }
+    void freshPage(const QString& url) { m_freshPage.insert(url); }
+
 private:
     QSet<QString> m_retried;
     QSet<QString> m_due;
+    QSet<QString> m_freshPage;
 };

@@ -57,7 +57,9 @@ int DownloadScheduler::DownloadMethod() const
 
 bool DownloadScheduler::RunOver() const
 {
-    return !m_slots.anyLoaded() && (m_model.list().AllTasksSettled() || !SchedulerEnabled());
+    return !m_slots.anyLoaded()
+        && (m_model.list().AllTasksSettled() || !SchedulerEnabled()
+            || m_folderHolds.holdsEveryWaitingTask(m_model.list()));
 }
 
 bool DownloadScheduler::DownloadsActive() const
@@ -80,6 +82,8 @@ void DownloadScheduler::StartDownloads()
 {
     m_browserRetries.clear();
     m_papersByDoi.forget();
+    m_folderHolds.releaseAll(); // the user acted on a full disk
+
     m_hosts.newRun();
     setSchedulerEnabled(true);
     // The first tick at once, not a second from now.
@@ -159,6 +163,8 @@ int DownloadScheduler::findStartableTask(bool ensureFolders)
             held.insert(host);
             continue;
         }
+        if (m_folderHolds.holds(task.Folder))
+            continue;
         task.Name = SafeFileName(task.Name);
         if (ensureFolders)
             task.Folder = EnsureFolder(task.Folder, m_prompts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browserretrybook.h"
+#include "folderholds.h"
 #include "hostturns.h"
 #include "schedulerswitches.h"
 #include "transferslots.h"
@@ -175,6 +176,9 @@ private:
     void onError(int slot, const QString& reason);
     // Ends the slot's transfer with an outcome that is not a received file.
     void endWithOutcome(int slot, TaskOutcome outcome);
+    // The body could not be kept, or the host not trusted: the task fails
+    // with the reason; a full disk holds its folder.
+    void endWithFault(int slot, TaskOutcome outcome, const QString& reason);
     // After a refusal the task is the task it was before the answer's headers.
     void restoreStartName(int slot);
     // 429 or 503: the task waits for its host, or fails past the gate's limits.
@@ -191,6 +195,9 @@ private:
     // at once or from the queue once its host may be asked again; false when
     // it may not.
     bool retryInBrowser(int slot);
+    // A browser download that lost its connection runs once more on a fresh
+    // page of the same browser transfers; false when it may not.
+    bool retryOnFreshPage(int slot);
     // The browser's retry of the task in the slot, into the path (chosen
     // here when empty).
     void startBrowserRetry(int slot, int position, QString path, bool single);
@@ -226,6 +233,7 @@ private:
     PapersByDoi m_papersByDoi; // of the folders looked at in this run
     ArticlePageReader m_pageReader;
     std::unique_ptr<QTemporaryDir> m_pageFolder; // the article pages' bodies, made on first use
+    FolderHolds m_folderHolds{m_prompts};
 
     SchedulerSwitches m_switches;
     TransferSlots m_slots;

@@ -127,6 +127,10 @@ void DownloadScheduler::onComplete(int slot, qint64 bytesRead, qint64 bytesMax)
 
 void DownloadScheduler::onError(int slot, const QString& reason)
 {
+    if (const std::optional<TaskOutcome> fault = FaultOutcomeOfReason(reason)) {
+        endWithFault(slot, *fault, reason);
+        return;
+    }
     const HostRefusal refusal = RefusalOfReason(reason);
     if (refusal == HostRefusal::SlowDown) {
         slowedDown(slot);
@@ -138,6 +142,8 @@ void DownloadScheduler::onError(int slot, const QString& reason)
     }
     const bool botCheck = refusal == HostRefusal::BotCheck;
     if (botCheck && retryInBrowser(slot))
+        return;
+    if (reason == QString::fromUtf16(kReasonDownloadStalled) && retryOnFreshPage(slot))
         return;
     const int position = m_slots[slot].Position;
     DownloadTask* task = m_model.list().TaskAt(position);
@@ -170,6 +176,21 @@ void DownloadScheduler::endWithOutcome(int slot, TaskOutcome outcome)
     if (DownloadTask* task = m_model.list().TaskAt(position)) {
         SetTaskOutcome(*task, outcome);
         m_model.taskChanged(position);
+    }
+    finishTransferSteps(position);
+}
+
+void DownloadScheduler::endWithFault(int slot, TaskOutcome outcome, const QString& reason)
+{
+    const int position = m_slots[slot].Position;
+    unloadSlot(slot);
+    if (DownloadTask* task = m_model.list().TaskAt(position)) {
+        ClearTaskProgress(*task); // nothing of the body was kept
+        SetTaskOutcome(*task, outcome);
+        task->Progress = reason; // a certificate's fault says which
+        m_model.taskChanged(position);
+        if (outcome == TaskOutcome::DiskFull)
+            m_folderHolds.hold(task->Folder);
     }
     finishTransferSteps(position);
 }

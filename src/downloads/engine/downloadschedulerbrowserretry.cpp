@@ -1,6 +1,7 @@
 // The fallback of methods 1 and 2: a task the site's bot check refused runs
 // once more through the browser, which lets the check run on the task's page
-// first. The retry is a start like any other, through the host gate.
+// first. And a browser download that lost its connection runs once more on a
+// fresh page. Each retry is a start like any other, through the host gate.
 
 #include "downloadscheduler.h"
 
@@ -39,6 +40,40 @@ bool DownloadScheduler::retryInBrowser(int slot)
     // The retry writes into the same name.
     unloadSlot(slot);
     startBrowserRetry(slot, position, path, single);
+    return true;
+}
+
+bool DownloadScheduler::retryOnFreshPage(int slot)
+{
+    const Slot& entry = m_slots[slot];
+    const int position = entry.Position;
+    DownloadTask* task = m_model.list().TaskAt(position);
+    TransferFactory* source = entry.Source;
+    if (task == nullptr || source == nullptr || (source != m_browser && source != m_browserRetry)
+        || m_browserRetries.hadFreshPage(task->Url))
+        return false;
+    m_browserRetries.freshPage(task->Url);
+    const QString path = entry.SavePath;
+    const bool single = entry.Single;
+    unloadSlot(slot);
+    ClearTaskProgress(*task);
+    if (m_hosts.secondsUntilStart(task->Url) > 0) {
+        // From the queue once its host may be asked again; through the
+        // browser again when that was the fallback's.
+        if (source == m_browserRetry)
+            m_browserRetries.deferred(task->Url);
+        sendBackForHost(position);
+        return true;
+    }
+    if (!loadSlot(slot, position, source, single)) {
+        finishTransferSteps(position);
+        return true;
+    }
+    markStarted(position);
+    Slot& retry = m_slots[slot];
+    retry.SavePath = path;
+    retry.BodyPath = path;
+    retry.Running->BeginDownload(task->Url, path, task->Referer);
     return true;
 }
 

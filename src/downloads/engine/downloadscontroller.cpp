@@ -13,7 +13,8 @@ DownloadsController::DownloadsController(ProgramValues& values, UserPrompts& pro
     , m_values(values)
     , m_clock(setup.Clock)
     , m_queuedPrompts(prompts)
-    , m_context{&m_layer, setup.CookieJar != nullptr ? setup.CookieJar : &m_ownJar, setup.UserAgent}
+    , m_context{&m_layer, setup.CookieJar != nullptr ? setup.CookieJar : &m_ownJar, setup.UserAgent,
+                setup.CertificateAuthorities}
     , m_parallel(m_context, setup.Clock, m_values)
     , m_single(m_context, m_values, setup.Clock, setup.InetTiming)
     , m_model(m_list)

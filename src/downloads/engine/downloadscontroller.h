@@ -31,6 +31,7 @@ struct DownloadsSetup {
     SecondsClock Clock = SecondsSinceMidnight;
     InetTransfer::Timing InetTiming{};
     QNetworkCookieJar* CookieJar = nullptr; // shared with the browsers; the engine's own when none
+    QString CertificateAuthorities{};       // trusted instead of the system's store when set (tests)
 };
 
 // The program's download engine, wired in one step and built once, before

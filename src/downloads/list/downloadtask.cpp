@@ -40,6 +40,11 @@ QString OutcomeProgressText(TaskOutcome outcome)
     case TaskOutcome::SlowDownTooLong: return QString::fromUtf16(outcometexts::kSlowDownTooLong);
     case TaskOutcome::Refused: return QString::fromUtf16(outcometexts::kRefused);
     case TaskOutcome::NoSupportingFiles: return QString::fromUtf16(outcometexts::kNoSupportingFiles);
+    case TaskOutcome::DiskFull: return QString::fromUtf16(outcometexts::kDiskFull);
+    case TaskOutcome::FolderMissing: return QString::fromUtf16(outcometexts::kFolderMissing);
+    case TaskOutcome::FolderNotWritable: return QString::fromUtf16(outcometexts::kFolderNotWritable);
+    case TaskOutcome::DriveGone: return QString::fromUtf16(outcometexts::kDriveGone);
+    case TaskOutcome::Untrusted: return QString::fromUtf16(outcometexts::kUntrusted);
     case TaskOutcome::None:
     case TaskOutcome::WaitingForHost:
     case TaskOutcome::Completed:
@@ -91,6 +96,11 @@ void SetTaskOutcome(DownloadTask& task, TaskOutcome outcome)
     case TaskOutcome::SlowDownRepeated:
     case TaskOutcome::SlowDownTooLong:
     case TaskOutcome::Refused:
+    case TaskOutcome::DiskFull:
+    case TaskOutcome::FolderMissing:
+    case TaskOutcome::FolderNotWritable:
+    case TaskOutcome::DriveGone:
+    case TaskOutcome::Untrusted:
     case TaskOutcome::Failed: task.State = TaskState::Failed; break;
     }
     const QString text = OutcomeProgressText(outcome);

@@ -25,10 +25,19 @@ enum class TaskOutcome {
     // An article's page was read and links no supporting file: nothing to
     // fetch, nothing wrong.
     NoSupportingFiles,
+    // The body could not be kept: the disk or the quota is full, the save
+    // folder went away, may not be written, or its drive no longer answers.
+    DiskFull,
+    FolderMissing,
+    FolderNotWritable,
+    DriveGone,
+    // The host's certificate failed the check, or a redirect led from https
+    // to plain http; Progress says which.
+    Untrusted,
 };
 
 // The last outcome, for readers of stored lists: new outcomes go after it.
-inline constexpr TaskOutcome kLastTaskOutcome = TaskOutcome::NoSupportingFiles;
+inline constexpr TaskOutcome kLastTaskOutcome = TaskOutcome::Untrusted;
 
 // The texts the list shows in place of numbers. Every outcome text the
 // program writes into a task is spelt here and nowhere else.
@@ -49,6 +58,12 @@ inline constexpr char16_t kMarkedMissing[] = u"不存在";     // Progress of a 
 // Progress of a task whose host is held until the user answers whether to go
 // on with many files from it.
 inline constexpr char16_t kWaitingForAnswer[] = u"等待您的回答";
+inline constexpr char16_t kDiskFull[] = u"磁盘空间不足";
+inline constexpr char16_t kFolderMissing[] = u"保存文件夹不存在";
+inline constexpr char16_t kFolderNotWritable[] = u"保存文件夹不可写入";
+inline constexpr char16_t kDriveGone[] = u"保存位置无法访问";
+// What Untrusted shows when its reason is not known (a list of an older run).
+inline constexpr char16_t kUntrusted[] = u"证书无效";
 
 } // namespace outcometexts
 

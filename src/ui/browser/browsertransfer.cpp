@@ -9,12 +9,14 @@
 #include "core/pathfunctions.h"
 #include "core/programvalues.h"
 #include "transfers/botcheck.h"
+#include "transfers/certificatefault.h"
 #include "transfers/hostrefusal.h"
 #include "transfers/partfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
@@ -54,7 +56,8 @@ BrowserTransfer::BrowserTransfer(BrowserProfile& profile, BrowserTransferFactory
     , m_values(values)
     , m_timing(timing)
     , m_visitRefererFirst(visitRefererFirst)
-    , m_stall(std::move(clock), timing.StallTimeoutSeconds, StallWatch::Rule::AtLeast)
+    , m_stall(clock, timing.StallTimeoutSeconds, StallWatch::Rule::AtLeast)
+    , m_downloadStall(std::move(clock), timing.DownloadStallSeconds, StallWatch::Rule::AtLeast)
 {
     m_watchdog.setInterval(1000);
     connect(&m_watchdog, &QTimer::timeout, this, &BrowserTransfer::watchdogTick);
@@ -90,6 +93,7 @@ void BrowserTransfer::BeginDownload(const QString& url, const QString& saveFile,
     m_page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     m_page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &BrowserTransfer::onLoading);
+    connect(m_page, &QWebEnginePage::certificateError, this, &BrowserTransfer::certificateRefused);
     if (m_visitRefererFirst && QUrl(m_referer).isValid() && !m_referer.isEmpty()) {
         m_phase = Phase::VisitingReferer;
         m_page->load(QUrl(m_referer));
@@ -172,6 +176,25 @@ void BrowserTransfer::documentArrived()
     });
 }
 
+void BrowserTransfer::certificateRefused(const QWebEngineCertificateError& error)
+{
+    // Not even the result page on the way is taken from a host that could
+    // not prove who it is; the task says why at once rather than time out.
+    QWebEngineCertificateError refused = error; // shares the engine's request
+    refused.rejectCertificate();
+    CertificateFault fault = CertificateFault::Other;
+    switch (error.type()) {
+    case QWebEngineCertificateError::CertificateCommonNameInvalid:
+    case QWebEngineCertificateError::CertificateNonUniqueName: fault = CertificateFault::WrongHost; break;
+    case QWebEngineCertificateError::CertificateDateInvalid:
+    case QWebEngineCertificateError::CertificateValidityTooLong: fault = CertificateFault::Expired; break;
+    case QWebEngineCertificateError::CertificateAuthorityInvalid: fault = CertificateFault::UnknownAuthority; break;
+    case QWebEngineCertificateError::CertificateRevoked: fault = CertificateFault::Revoked; break;
+    default: break;
+    }
+    fail(CertificateReason(fault));
+}
+
 void BrowserTransfer::loadFailed()
 {
     if (m_phase == Phase::VisitingReferer) {
@@ -197,10 +220,18 @@ bool BrowserTransfer::takeDownload(QWebEngineDownloadRequest* request)
     }
     if (m_phase != Phase::Fetching && m_phase != Phase::VisitingReferer)
         return false;
+    if (m_url.scheme() == u"https"_s && request->url().scheme() == u"http"_s) {
+        // Led from the https address to a plain one: what the certificate
+        // proved does not hold for this body.
+        request->cancel();
+        fail(DowngradeReason());
+        return true;
+    }
     m_failTimer.stop();
     m_userTimer.stop();
     userCheckOver();
     m_phase = Phase::Downloading;
+    m_downloadStall.restart();
     m_download = request;
     const QFileInfo target(m_target);
     const QString folder = target.absolutePath();
@@ -324,6 +355,10 @@ void BrowserTransfer::watchdogTick()
     // A task waiting for the user is not stalled: it waits.
     if (m_waitingForUser) {
         m_stall.restart();
+        return;
+    }
+    if (m_phase == Phase::Downloading && m_downloadStall.stalled(m_bytesRead)) {
+        fail(QString::fromUtf16(kReasonDownloadStalled));
         return;
     }
     if (m_stall.stalled(m_bytesRead))

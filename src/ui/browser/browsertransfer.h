@@ -13,6 +13,7 @@
 class BrowserPage;
 class BrowserProfile;
 class BrowserTransferFactory;
+class QWebEngineCertificateError;
 class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -34,6 +35,10 @@ class BrowserTransfer final : public Transfer {
 public:
     struct Timing {
         double StallTimeoutSeconds = 300;
+        // A download the engine accepted (its headers arrived) that then
+        // brings no byte this long has lost its connection: the engine
+        // leaves such a download "in progress" and never reports it again.
+        double DownloadStallSeconds = 30;
         // A check page still on screen this long after it came needs the user.
         int UserCheckAfterMs = 8000;
         // A load that failed may still turn into a download; this long is given.
@@ -67,6 +72,8 @@ private:
     void onLoading(const QWebEngineLoadingInfo& info);
     void documentArrived();
     void loadFailed();
+    // The engine found the host's certificate bad: it is never accepted.
+    void certificateRefused(const QWebEngineCertificateError& error);
     void onDownloadProgress();
     void onDownloadFinished();
     void savePage(const QString& html);
@@ -83,6 +90,7 @@ private:
     Timing m_timing;
     bool m_visitRefererFirst;
     StallWatch m_stall;
+    StallWatch m_downloadStall;
     ProgressGate m_progress;
 
     Phase m_phase = Phase::Idle;

@@ -7,11 +7,14 @@
 #include "support/recordingprompts.h"
 #include "support/recordingshell.h"
 #include "support/tempfolder.h"
+#include "support/testcertificates.h"
 #include "support/testhttpserver.h"
+#include "downloads/list/taskoutcome.h"
 #include "ui/browser/browsertransferfactory.h"
 #include "ui/browser/cookiebridge.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineCookieStore>
@@ -33,6 +36,24 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The browser's engine trusts the authorities of the user's certificate
+// database besides the system's; this process's home is a scratch folder of
+// its own (see the test main), so the test's authority goes there and
+// nowhere else.
+bool TrustInTheBrowser(const QString& authority)
+{
+    const QString database = QDir::homePath() + u"/.pki/nssdb"_s;
+    if (!QDir().mkpath(database))
+        return false;
+    const auto certutil = [&](const QStringList& arguments) {
+        QProcess run;
+        run.start(u"certutil"_s, QStringList{u"-d"_s, u"sql:"_s + database} + arguments);
+        return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    };
+    return (QFile::exists(database + u"/cert9.db"_s) || certutil({u"-N"_s, u"--empty-password"_s}))
+        && certutil({u"-A"_s, u"-n"_s, u"Paperpull test authority"_s, u"-t"_s, u"C,,"_s, u"-i"_s, authority});
 }
 
 // The engine of a download window with the browser's transfers, against a
@@ -204,7 +225,7 @@ TEST_F(BrowserTransferTest, StopAndAStallEndTheBrowsersTransferAndAnOverwrittenF
     // All three running before the clock jumps: no second between their starts.
     values.SecondsBetweenHostStarts = 0;
     engine.scheduler().switches().Policy = DuplicatePolicy::Overwrite;
-    guarded("stopped", Route{.Body = PdfBody(400 * 1024), .DripBytes = 4 * 1024, .DripMs = 100});
+    guarded("stopped", Route{.Body = PdfBody(1200 * 1024), .DripBytes = 4 * 1024, .DripMs = 100});
     guarded("stalled", Route{.Body = PdfBody(400 * 1024), .StallAfter = 100 * 1024});
     guarded("dropped", Route{.Body = PdfBody(400 * 1024), .DropAfter = 100 * 1024});
     const int stopped = add("stopped");
@@ -222,19 +243,90 @@ TEST_F(BrowserTransferTest, StopAndAStallEndTheBrowsersTransferAndAnOverwrittenF
     temp.writeFile(QFileInfo(TaskFilePath(task(dropped))).fileName(), "the old file");
     ASSERT_TRUE(WaitUntil([&] { return task(dropped).State != TaskState::Waiting; }, 10000));
     QTest::qWait(1500);
-    // A body that stopped coming, on an open or a dropped connection, ends
-    // once no byte came for 300 s; one that still comes goes on.
+    // A body that stopped coming after its headers, on an open or a dropped
+    // connection, is given up once no byte came for 30 s (the engine leaves
+    // such a download "in progress" for good) and tried once more on a fresh
+    // page (the scheduler's tests follow that retry); whatever the retry
+    // meets, the task ends by the next 30 s. One that still comes goes on.
     // (The engine sometimes ends a stalled or dropped body itself, sooner.)
-    clockOffset += 301;
+    clockOffset += 25;
+    QTest::qWait(1500);
+    EXPECT_EQ(task(stalled).State, TaskState::Downloading) << "not before 30 s";
+    clockOffset += 6;
+    QTest::qWait(3000);
+    clockOffset += 31;
     ASSERT_TRUE(WaitUntil([&] {
         return task(stalled).State == TaskState::Failed && task(dropped).State == TaskState::Failed;
-    }, 5000));
+    }, 10000));
     EXPECT_EQ(task(stopped).State, TaskState::Downloading);
     engine.scheduler().StopDownloads();
     EXPECT_EQ(task(stopped).State, TaskState::Failed);
     EXPECT_TRUE(WaitUntil([&] { return settled() && hiddenFiles().isEmpty(); }, 5000)) << hiddenFiles().join(u' ').toStdString();
     for (const int position : {stopped, stalled, dropped})
         EXPECT_EQ(readAll(TaskFilePath(task(position))), "the old file") << position;
+}
+
+// The browser's method over HTTPS, with certificates of the test's own whose
+// authority the browser trusts.
+class BrowserHttpsTest : public BrowserTransferTest {
+protected:
+    void SetUp() override
+    {
+        BrowserTransferTest::SetUp();
+        ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+        ASSERT_TRUE(TrustInTheBrowser(certificates.authority()));
+        values.DownloadMethod = 3;
+        values.SecondsBetweenHostStarts = 0;
+    }
+
+    const TestCertificates certificates;
+};
+
+TEST_F(BrowserHttpsTest, TheBrowserNeverTakesAPaperFromAHostWithABadCertificate)
+{
+    const struct {
+        TestCertificates::Kind Kind;
+        const char16_t* Reason;
+    } cases[] = {
+        {TestCertificates::Kind::WrongHost, u"证书无效：证书不属于此网站"},
+        {TestCertificates::Kind::Expired, u"证书无效：证书已过期或尚未生效"},
+        {TestCertificates::Kind::UnknownAuthority, u"证书无效：签发机构不受信任"},
+    };
+    for (const auto& [kind, reason] : cases) {
+        TestHttpServer secure;
+        const TestCertificates::Pair pair = certificates.server(kind);
+        ASSERT_TRUE(secure.listenTls(pair.Certificate, pair.Key)) << KindName(kind);
+        secure.route("/paper.pdf", Route{.Body = PdfBody(50 * 1024)});
+        engine.model().AddTask(secure.url(u"/paper.pdf"_s), QString::fromLatin1(KindName(kind)), u"pdf"_s,
+                               temp.path() + u'/', {});
+        const int position = engine.list().count();
+        ASSERT_TRUE(runAll()) << KindName(kind);
+        EXPECT_EQ(task(position).State, TaskState::Failed) << KindName(kind);
+        EXPECT_EQ(task(position).Outcome, TaskOutcome::Untrusted) << KindName(kind);
+        EXPECT_EQ(task(position).Progress, QString::fromUtf16(reason)) << KindName(kind);
+        EXPECT_TRUE(secure.requests.isEmpty()) << KindName(kind);
+    }
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing is saved";
+}
+
+TEST_F(BrowserHttpsTest, FromATrustedHostThePaperArrivesButNotOverADowngrade)
+{
+    TestHttpServer secure;
+    const TestCertificates::Pair pair = certificates.server(TestCertificates::Kind::Good);
+    ASSERT_TRUE(secure.listenTls(pair.Certificate, pair.Key));
+    const QByteArray pdf = PdfBody(80 * 1024, 5);
+    secure.route("/paper.pdf", Route{.Body = pdf});
+    secure.route("/moved.pdf", Route{.Status = 302, .Location = server.url(u"/plain.pdf"_s).toLatin1()});
+    server.route("/plain.pdf", Route{.Body = PdfBody(60 * 1024, 6)});
+    engine.model().AddTask(secure.url(u"/paper.pdf"_s), u"secure"_s, u"pdf"_s, temp.path() + u'/', {});
+    engine.model().AddTask(secure.url(u"/moved.pdf"_s), u"downgraded"_s, u"pdf"_s, temp.path() + u'/', {});
+    ASSERT_TRUE(runAll());
+    EXPECT_EQ(task(1).State, TaskState::Completed) << task(1).Progress.toStdString();
+    EXPECT_EQ(readAll(TaskFilePath(task(1))), pdf);
+    EXPECT_EQ(task(2).State, TaskState::Failed);
+    EXPECT_EQ(task(2).Progress, u"拒绝从 HTTPS 转到不加密的 HTTP"_s);
+    EXPECT_FALSE(QFile::exists(TaskFilePath(task(2))));
+    EXPECT_TRUE(WaitUntil([this] { return hiddenFiles().isEmpty(); }, 5000)) << hiddenFiles().join(u' ').toStdString();
 }
 
 TEST_F(BrowserTransferTest, ACheckThatNeedsThePersonWaitsForThemAndThenTheTaskCompletes)
