@@ -1,6 +1,7 @@
 // paperpull-fetch end to end: the command against a scripted site on
 // 127.0.0.1, with settings, cookies and profile of its own.
 
+#include "support/articlepdf.h"
 #include "support/demosite.h"
 #include "support/tempfolder.h"
 #include "support/testhttpserver.h"
@@ -166,6 +167,40 @@ TEST_F(FetchCommandTest, SupportingFilesArriveBesideTheirPaperOrInItsFolder)
     EXPECT_EQ(saved(u"jacs.5c01001/ja5c01001_si_002.cif"_s), body(vinigrol, 1));
     EXPECT_TRUE(QFile::exists(papers() + u"/jacs.5c01001/ja5c01001_si_001.pdf"_s));
     EXPECT_TRUE(QFile::exists(papers() + u"/jacs.5c01002/ja5c01002_si_001.pdf"_s));
+}
+
+// A book's table of contents saved from the site: each chapter arrives, named
+// by its title, and its citation beside it is a chapter of the book.
+TEST_F(FetchCommandTest, ABooksChaptersArriveAndAreCitedAsChapters)
+{
+    DemoSite site(QStringLiteral(PAPERPULL_FIXTURES "/site"));
+    site.setOpenAccess(true);
+    ASSERT_TRUE(site.listen());
+    QFile toc(QStringLiteral(PAPERPULL_FIXTURES "/site/book/bk-2015-1200.html"));
+    ASSERT_TRUE(toc.open(QIODevice::ReadOnly));
+    const QString tocFile = temp.writeFile(u"book.html"_s, toc.readAll());
+    // The saved page's addresses are the demo site's, not the scripted server's.
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(QString::fromLatin1(name), temp.makeFolder(u"book-user/"_s + QString::fromLatin1(name).toLower()));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(PAPERPULL_FETCH),
+              {u"--site"_s, site.url({}), u"--pace"_s, u"0"_s, u"--out"_s, papers(), u"--ris"_s, tocFile});
+    const Outcome outcome = finish(run);
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err.toStdString() << outcome.Out.toStdString();
+    int chapters = 0;
+    for (auto it = site.papers().cbegin(); it != site.papers().cend(); ++it) {
+        if (!it.key().startsWith(u"10.1021/bk-2015-1200."_s))
+            continue;
+        ++chapters;
+        EXPECT_EQ(saved(it->Title + u".pdf"_s), ArticlePdf(it->Title)) << it->Title.toStdString();
+        const QByteArray ris = saved(it->Title + u".ris"_s);
+        EXPECT_TRUE(ris.contains("TY  - CHAP")) << ris.constData();
+        EXPECT_TRUE(ris.contains("T2  - Sustainable Process Chemistry")) << ris.constData();
+    }
+    EXPECT_GT(chapters, 0);
 }
 
 // A paper behind the site's bot check: refused to the parallel method, it
