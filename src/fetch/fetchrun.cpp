@@ -98,7 +98,9 @@ void FetchRun::look()
     }
     drawBar();
 
-    if (m_engine.scheduler().RunOver())
+    // The site's citations asked for the papers are waited for too, unless
+    // the user stopped the run.
+    if (m_engine.scheduler().RunOver() && (m_interrupted || m_engine.siteCitations().idle()))
         QCoreApplication::quit();
 }
 

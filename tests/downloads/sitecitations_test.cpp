@@ -133,6 +133,22 @@ TEST_F(SiteCitationsTest, TheAnswerFillsWhatThePageDidNotShowAndOddAnswersChange
 
 }
 
+// The citation beside a paper, written when it arrived, is written again with
+// what the site added.
+TEST_F(SiteCitationsTest, TheCitationBesideThePaperTakesWhatTheSiteAdded)
+{
+    values.CitationBesideFile = true;
+    const int good = paper(u"10.1021/b1"_s);
+    answers.insert(u"10.1021/b1"_s, Route{.Body = risOf(u"10.1021/b1"_s), .ContentType = "text/plain"});
+    runAll();
+    const DownloadTask& task = *engine.list().TaskAt(good);
+    QFile beside(task.Folder + task.Name + u".ris"_s);
+    ASSERT_TRUE(beside.open(QIODevice::ReadOnly)) << beside.fileName().toStdString();
+    const QByteArray text = beside.readAll();
+    EXPECT_TRUE(text.contains("AB  - Sulfate crosses the membrane.")) << text.constData();
+    EXPECT_TRUE(text.contains("SN  - 0002-7863")) << text.constData();
+}
+
 TEST_F(SiteCitationsTest, ARequestWaitsForItsTurnAtTheHostGate)
 {
     values.SecondsBetweenHostStarts = 2;

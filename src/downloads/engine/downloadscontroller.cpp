@@ -1,5 +1,7 @@
 #include "downloadscontroller.h"
 
+#include "downloads/list/citationbeside.h"
+
 #include "downloads/list/downloadlistfile.h"
 
 #include "core/listsaver.h"
@@ -25,6 +27,14 @@ DownloadsController::DownloadsController(ProgramValues& values, UserPrompts& pro
 {
     m_scheduler.setSingleTransferFactory(&m_single);
     connect(&m_scheduler, &DownloadScheduler::transferEnded, &m_siteCitations, &SiteCitations::paperEnded);
+    // The citation beside a paper was written when the paper arrived, before
+    // the site answered: it is written again with what the site added.
+    connect(&m_siteCitations, &SiteCitations::citationCompleted, this, [this](int position) {
+        const DownloadTask* task = m_list.TaskAt(position);
+        if (task != nullptr && m_values.CitationBesideFile && task->Kind == TaskKind::Paper
+            && task->Outcome == TaskOutcome::Completed)
+            WriteCitationBesideFile(*task, m_list);
+    });
 }
 
 // The members go in reverse order: the scheduler cancels its transfers
