@@ -39,6 +39,16 @@ int AppSettings::readInt(const QString& section, const QString& key, int default
     return ok ? value : defaultValue;
 }
 
+bool AppSettings::readFlag(const QString& key, bool defaultValue) const
+{
+    return readInt(kGeneral, key, defaultValue ? 1 : 0) != 0;
+}
+
+void AppSettings::writeFlag(const QString& key, bool on)
+{
+    SaveSetting(kGeneral, key, on ? u"1"_s : u"0"_s);
+}
+
 int AppSettings::downloadMethod() const
 {
     const int method = readInt(kGeneral, u"下载方式"_s, 2);
@@ -52,72 +62,72 @@ void AppSettings::setDownloadMethod(int method)
 
 bool AppSettings::browserFallback() const
 {
-    return readInt(kGeneral, u"网页验证时浏览器重试"_s, 1) != 0;
+    return readFlag(u"网页验证时浏览器重试"_s, true);
 }
 
 void AppSettings::setBrowserFallback(bool on)
 {
-    SaveSetting(kGeneral, u"网页验证时浏览器重试"_s, on ? u"1"_s : u"0"_s);
+    writeFlag(u"网页验证时浏览器重试"_s, on);
 }
 
 bool AppSettings::citationBesideFile() const
 {
-    return readInt(kGeneral, u"保存文献引用文件"_s, 0) != 0;
+    return readFlag(u"保存文献引用文件"_s, false);
 }
 
 void AppSettings::setCitationBesideFile(bool on)
 {
-    SaveSetting(kGeneral, u"保存文献引用文件"_s, on ? u"1"_s : u"0"_s);
+    writeFlag(u"保存文献引用文件"_s, on);
 }
 
 bool AppSettings::supportingFiles() const
 {
-    return readInt(kGeneral, u"同时下载支持信息文件"_s, 0) != 0;
+    return readFlag(u"同时下载支持信息文件"_s, false);
 }
 
 void AppSettings::setSupportingFiles(bool on)
 {
-    SaveSetting(kGeneral, u"同时下载支持信息文件"_s, on ? u"1"_s : u"0"_s);
+    writeFlag(u"同时下载支持信息文件"_s, on);
 }
 
 bool AppSettings::supportingInSubFolder() const
 {
-    return readInt(kGeneral, u"支持信息放在子文件夹"_s, 0) != 0;
+    return readFlag(u"支持信息放在子文件夹"_s, false);
 }
 
 void AppSettings::setSupportingInSubFolder(bool on)
 {
-    SaveSetting(kGeneral, u"支持信息放在子文件夹"_s, on ? u"1"_s : u"0"_s);
+    writeFlag(u"支持信息放在子文件夹"_s, on);
 }
 
 bool AppSettings::skipPapersInHistory() const
 {
-    return readInt(kGeneral, u"跳过历史中已下载的文献"_s, 1) != 0;
+    return readFlag(u"跳过历史中已下载的文献"_s, true);
 }
 
 void AppSettings::setSkipPapersInHistory(bool on)
 {
-    SaveSetting(kGeneral, u"跳过历史中已下载的文献"_s, on ? u"1"_s : u"0"_s);
+    writeFlag(u"跳过历史中已下载的文献"_s, on);
 }
 
 bool AppSettings::leaveOutDownloaded() const
 {
-    return readInt(kGeneral, u"不加入已下载的文献"_s, 1) != 0;
+    return readFlag(u"不加入已下载的文献"_s, true);
 }
 
 void AppSettings::setLeaveOutDownloaded(bool on)
 {
-    SaveSetting(kGeneral, u"不加入已下载的文献"_s, on ? u"1"_s : u"0"_s);
+    writeFlag(u"不加入已下载的文献"_s, on);
 }
 
 bool AppSettings::citationsFromSite() const
 {
-    return readInt(kGeneral, u"从网站获取完整引用"_s, 0) != 0;
+    return readFlag(u"从网站获取完整引用"_s, false);
 }
 
 void AppSettings::setCitationsFromSite(bool on)
 {
-    SaveSetting(kGeneral, u"从网站获取完整引用"_s, on ? u"1"_s : u"0"_s);
+    writeFlag(u"从网站获取完整引用"_s, on);
 }
 
 int AppSettings::threadPosition() const
@@ -163,12 +173,12 @@ void AppSettings::setProxyPort(const QString& port)
 
 bool AppSettings::useProxy() const
 {
-    return readInt(kGeneral, u"代理服务器有效"_s, 0) != 0;
+    return readFlag(u"代理服务器有效"_s, false);
 }
 
 void AppSettings::setUseProxy(bool on)
 {
-    SaveSetting(kGeneral, u"代理服务器有效"_s, on ? u"1"_s : u"0"_s);
+    writeFlag(u"代理服务器有效"_s, on);
 }
 
 int AppSettings::secondsBetweenHostStarts() const
@@ -230,12 +240,12 @@ void AppSettings::setMaxFileSizeMB(double megabytes)
 
 bool AppSettings::promptSaveFolder() const
 {
-    return readInt(kGeneral, u"提取网页信息时提示下载保存路径"_s, 1) != 0;
+    return readFlag(u"提取网页信息时提示下载保存路径"_s, true);
 }
 
 void AppSettings::setPromptSaveFolder(bool on)
 {
-    SaveSetting(kGeneral, u"提取网页信息时提示下载保存路径"_s, on ? u"1"_s : u"0"_s);
+    writeFlag(u"提取网页信息时提示下载保存路径"_s, on);
 }
 
 QString AppSettings::saveFolder() const

@@ -100,6 +100,9 @@ public:
 
 private:
     int readInt(const QString& section, const QString& key, int defaultValue) const;
+    // A tick of the "设置" section, stored as "1" or "0"; any other number is on.
+    bool readFlag(const QString& key, bool defaultValue) const;
+    void writeFlag(const QString& key, bool on);
 
     SettingsStorage& m_storage;
     QString m_programFolder;
