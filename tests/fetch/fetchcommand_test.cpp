@@ -49,6 +49,13 @@ protected:
 
     void startFetch(QProcess& process, const QStringList& args)
     {
+        startFetchAt(process, server.url({}), QStringList{u"--pace"_s, u"0"_s} + args);
+    }
+
+    // The command against the site at siteUrl, saving into papers(), with
+    // settings, cookies and history of its own.
+    void startFetchAt(QProcess& process, const QString& siteUrl, const QStringList& args)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
             const QString folder = temp.makeFolder(u"user/"_s + QString::fromLatin1(name).toLower());
@@ -56,8 +63,7 @@ protected:
         }
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(PAPERPULL_FETCH),
-                      QStringList{u"--site"_s, server.url({}), u"--pace"_s, u"0"_s, u"--out"_s, papers()} + args);
+        process.start(QStringLiteral(PAPERPULL_FETCH), QStringList{u"--site"_s, siteUrl, u"--out"_s, papers()} + args);
     }
 
     // The server answers from this process's event loop, so the wait spins it.
@@ -128,14 +134,7 @@ TEST_F(FetchCommandTest, SupportingFilesArriveBesideTheirPaperOrInItsFolder)
     const QString amination = u"10.1021/jacs.5c01002"_s;
     const auto run = [&](const QStringList& extra, const QString& pace) {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            env.insert(QString::fromLatin1(name), temp.makeFolder(u"si-user/"_s + QString::fromLatin1(name).toLower()));
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(PAPERPULL_FETCH), QStringList{u"--site"_s, site.url({}), u"--pace"_s, pace,
-                                                                   u"--out"_s, papers()}
-                                                           + extra + QStringList{vinigrol, amination});
+        startFetchAt(process, site.url({}), QStringList{u"--pace"_s, pace} + extra + QStringList{vinigrol, amination});
         return finish(process);
     };
     const auto body = [&](const QString& doi, int index) {
@@ -181,13 +180,7 @@ TEST_F(FetchCommandTest, ABooksChaptersArriveAndAreCitedAsChapters)
     const QString tocFile = temp.writeFile(u"book.html"_s, toc.readAll());
     // The saved page's addresses are the demo site's, not the scripted server's.
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        env.insert(QString::fromLatin1(name), temp.makeFolder(u"book-user/"_s + QString::fromLatin1(name).toLower()));
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    run.setProcessEnvironment(env);
-    run.start(QStringLiteral(PAPERPULL_FETCH),
-              {u"--site"_s, site.url({}), u"--pace"_s, u"0"_s, u"--out"_s, papers(), u"--ris"_s, tocFile});
+    startFetchAt(run, site.url({}), {u"--pace"_s, u"0"_s, u"--ris"_s, tocFile});
     const Outcome outcome = finish(run);
     EXPECT_EQ(outcome.Status, 0) << outcome.Err.toStdString() << outcome.Out.toStdString();
     int chapters = 0;
