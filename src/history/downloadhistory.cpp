@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -44,6 +46,11 @@ const QStringList& migrationSteps()
             kind TEXT NOT NULL DEFAULT 'paper');
            CREATE INDEX arrivals_doi ON arrivals (doi_key);
            CREATE INDEX arrivals_path ON arrivals (path))sql"_s,
+        // 2: the files on their way, so that one put in place just before a
+        // kill is still recorded at the next start.
+        uR"sql(CREATE TABLE expected (
+            path TEXT PRIMARY KEY,
+            arrival TEXT NOT NULL))sql"_s,
     };
     return steps;
 }
@@ -233,7 +240,91 @@ bool DownloadHistory::open(const QString& path)
         return false;
     }
     m_open = true;
+    settleExpected();
     return true;
+}
+
+namespace {
+
+// What an expected arrival will be recorded with, as one text.
+QString expectedText(const HistoryArrival& a)
+{
+    const Citation meta = a.Cited ? a.Cited->Meta : Citation{};
+    return QString::fromUtf8(QJsonDocument(QJsonObject{
+        {u"doi"_s, a.Doi}, {u"title"_s, a.Title}, {u"titleMarkup"_s, a.TitleMarkup}, {u"url"_s, a.Url},
+        {u"method"_s, a.Method}, {u"supporting"_s, a.Supporting}, {u"authors"_s, StoredAuthorsText(meta.Authors)},
+        {u"journal"_s, meta.Journal}, {u"year"_s, meta.Year},
+        {u"citation"_s, a.Cited ? StoredCitationText(*a.Cited) : QString()}}).toJson(QJsonDocument::Compact));
+}
+
+std::optional<HistoryArrival> expectedFromText(const QString& path, const QString& text)
+{
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    HistoryArrival a;
+    a.Path = path;
+    a.Doi = o.value(u"doi"_s).toString();
+    if (a.Doi.isEmpty())
+        return std::nullopt;
+    a.Title = o.value(u"title"_s).toString();
+    a.TitleMarkup = o.value(u"titleMarkup"_s).toString();
+    a.Url = o.value(u"url"_s).toString();
+    a.Method = o.value(u"method"_s).toString();
+    a.Supporting = o.value(u"supporting"_s).toBool();
+    CitedArticle columns;
+    columns.Title = a.Title;
+    columns.Meta.Doi = a.Doi;
+    columns.Meta.Authors = StoredAuthorsFromText(o.value(u"authors"_s).toString());
+    columns.Meta.Journal = o.value(u"journal"_s).toString();
+    columns.Meta.Year = o.value(u"year"_s).toString();
+    a.Cited = StoredCitationFromText(o.value(u"citation"_s).toString(), columns);
+    return a;
+}
+
+} // namespace
+
+void DownloadHistory::expectArrival(const HistoryArrival& a)
+{
+    if (!m_open || a.Doi.isEmpty() || a.Path.isEmpty())
+        return;
+    QSqlQuery q(database());
+    q.prepare(u"INSERT OR REPLACE INTO expected (path, arrival) VALUES (?, ?)"_s);
+    q.addBindValue(a.Path);
+    q.addBindValue(expectedText(a));
+    if (!q.exec())
+        writeFailed(q.lastError());
+}
+
+void DownloadHistory::settleExpected()
+{
+    QSqlQuery q(database());
+    if (!q.exec(u"SELECT path, arrival FROM expected"_s))
+        return;
+    std::vector<std::pair<QString, QString>> expected;
+    while (q.next())
+        expected.emplace_back(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+    for (const auto& [path, text] : expected) {
+        // A file in place under that name took it whole (a body on its way
+        // has a hidden name of its own); one the history knows already is
+        // the earlier file the new one was to replace.
+        QSqlQuery known(database());
+        known.prepare(u"SELECT count(*) FROM arrivals WHERE path = ?"_s);
+        known.addBindValue(path);
+        const bool recorded = known.exec() && known.next() && known.value(0).toLongLong() > 0;
+        const QFileInfo file(path);
+        std::optional<HistoryArrival> arrival = expectedFromText(path, text);
+        if (!recorded && file.isFile() && arrival) {
+            arrival->Size = file.size();
+            arrival->Sha256 = FileSha256(path);
+            arrival->At = file.lastModified().toUTC();
+            recordArrival(*arrival);
+            continue;
+        }
+        QSqlQuery drop(database());
+        drop.prepare(u"DELETE FROM expected WHERE path = ?"_s);
+        drop.addBindValue(path);
+        drop.exec();
+    }
 }
 
 QList<HistoryFile> DownloadHistory::recordedFiles(const QString& doi)
@@ -265,6 +356,9 @@ void DownloadHistory::recordArrival(const HistoryArrival& a)
     QSqlQuery drop(db);
     drop.prepare(u"DELETE FROM arrivals WHERE path = ?"_s);
     drop.addBindValue(a.Path);
+    QSqlQuery arrived(db);
+    arrived.prepare(u"DELETE FROM expected WHERE path = ?"_s);
+    arrived.addBindValue(a.Path);
     QSqlQuery q(db);
     q.prepare(u"INSERT INTO arrivals (doi_key, doi, title, title_markup, authors, journal, year, path, size, sha256,"
               " arrived_ms, url, method, citation, kind) VALUES (?, ?, coalesce(?, ''), coalesce(?, ''), coalesce(?, ''),"
@@ -286,7 +380,7 @@ void DownloadHistory::recordArrival(const HistoryArrival& a)
     q.addBindValue(a.Method);
     q.addBindValue(a.Cited ? StoredCitationText(*a.Cited) : QString());
     q.addBindValue(a.Supporting ? u"supporting"_s : u"paper"_s);
-    if (!drop.exec() || !q.exec()) {
+    if (!drop.exec() || !arrived.exec() || !q.exec()) {
         const QSqlError error = q.lastError().isValid() ? q.lastError() : drop.lastError();
         db.rollback();
         writeFailed(error);

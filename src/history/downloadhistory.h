@@ -39,7 +39,7 @@ class DownloadHistory final : public QObject, public DownloadHistoryBook {
 
 public:
     // The schema this program writes; user_version in the file.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // How long a write waits for another copy of the program to finish its own.
     static constexpr int kBusyWaitMs = 2000;
 
@@ -58,6 +58,7 @@ public:
 
     QList<HistoryFile> recordedFiles(const QString& doi) override;
     void recordArrival(const HistoryArrival& arrival) override;
+    void expectArrival(const HistoryArrival& arrival) override;
 
     std::optional<HistoryEntry> entry(qint64 id) const;
     bool removeEntries(const QList<qint64>& ids);
@@ -71,6 +72,9 @@ signals:
 private:
     bool openConnection();
     void closeConnection();
+    // The files expected at the last run's end: each one now in place is
+    // recorded, the others forgotten.
+    void settleExpected();
     // The schema's version in the file; nothing when the file is no database.
     std::optional<int> readVersion();
     bool migrateFrom(int version);

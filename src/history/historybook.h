@@ -45,6 +45,11 @@ public:
     // A file that arrived whole goes into the history; a failed write is
     // reported once by the history itself and costs the download nothing.
     virtual void recordArrival(const HistoryArrival& arrival) = 0;
+    // A file is on its way to arrival.Path (size and digest not known yet):
+    // if the program is killed between putting it in place and recording
+    // it, the next start records it. An arrival recorded, or a start that
+    // finds no file there, forgets it.
+    virtual void expectArrival(const HistoryArrival& arrival) = 0;
 };
 
 // The newest recorded file of the DOI that is still there with its recorded

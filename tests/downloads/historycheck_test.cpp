@@ -110,6 +110,11 @@ TEST(HistoryCheckTest, OnlyAPaperThatArrivedWholeIsToldToTheHistory)
         }
         r.scheduler.ScheduleTick();
         ASSERT_EQ(r.transfers.started.size(), 1) << c.Label;
+        // The history hears of the file before it is on its way, so a kill
+        // after it took its name cannot leave it unrecorded.
+        ASSERT_EQ(r.history.expected.size(), c.WithDoi ? 1 : 0) << c.Label;
+        if (c.WithDoi)
+            EXPECT_EQ(r.history.expected.front().Path, QFileInfo(r.transfers.started[0]->SaveFile).absoluteFilePath());
         const QString path = r.temp.writeFile(u"t0.pdf"_s, c.Body);
         const qint64 size = c.Body.size();
         emit r.transfers.started[0]->DownloadComplete(c.Whole ? size : size - 3, size, {});

@@ -60,6 +60,37 @@ TEST(DownloadHistoryTest, ASupportingFileIsKeptButNeverTakenForItsArticle)
     EXPECT_EQ(found.front().Path, paper.Path);
 }
 
+// A file put in place just before a kill, before its row was written, is
+// recorded at the next start; one that never arrived leaves no row.
+TEST(DownloadHistoryTest, AFileOnItsWayIsRecordedAtTheNextStartOnlyIfItArrived)
+{
+    HistoryFixture f;
+    const HistoryArrival arrived = f.arrive(u"10.1021/arrived"_s, u"Arrived"_s, u"papers/arrived.pdf"_s);
+    HistoryArrival lost = f.arrive(u"10.1021/lost"_s, u"Lost"_s, u"papers/lost.pdf"_s);
+    const HistoryArrival told = f.arrive(u"10.1021/told"_s, u"Told"_s, u"papers/told.pdf"_s);
+    {
+        DownloadHistory killed(f.prompts);
+        ASSERT_TRUE(killed.open(f.path));
+        for (const HistoryArrival& a : {arrived, lost, told})
+            killed.expectArrival(a);
+        killed.recordArrival(told);
+        // What a kill leaves: nothing recorded for the others.
+        EXPECT_TRUE(killed.recordedFiles(arrived.Doi).isEmpty());
+    }
+    QFile::remove(lost.Path); // its body never took its name
+    ASSERT_TRUE(f.open());
+    const QList<HistoryFile> found = f.history.recordedFiles(arrived.Doi);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.front().Path, arrived.Path);
+    EXPECT_EQ(found.front().Size, arrived.Size);
+    EXPECT_TRUE(f.history.recordedFiles(lost.Doi).isEmpty());
+    EXPECT_EQ(f.history.recordedFiles(told.Doi).size(), 1);
+    QSqlQuery q(f.history.database());
+    ASSERT_TRUE(q.exec(u"SELECT count(*) FROM expected"_s) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_TRUE(f.prompts.shown.isEmpty());
+}
+
 TEST(DownloadHistoryTest, AFileFetchedAgainOverItsOwnPathIsOneRowAndTheNewestCopyElsewhereWins)
 {
     HistoryFixture f;

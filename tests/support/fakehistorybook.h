@@ -14,8 +14,10 @@ struct FakeHistoryBook final : DownloadHistoryBook {
         return files.value(doi::Key(doi));
     }
     void recordArrival(const HistoryArrival& arrival) override { arrivals.append(arrival); }
+    void expectArrival(const HistoryArrival& arrival) override { expected.append(arrival); }
 
     QHash<QString, QList<HistoryFile>> files; // by DOI key
     QStringList asked;
     QList<HistoryArrival> arrivals;
+    QList<HistoryArrival> expected;
 };

@@ -339,6 +339,7 @@ QString DownloadScheduler::chooseSavePath(DownloadTask& task, SaveMoment moment)
         return articlePagePath(task);
     const SavePath target = ChooseSaveTarget(task, m_switches.Policy, moment, nameTaken());
     task.Name = target.Name;
+    ExpectArrivalOf(task, target.Path, DownloadMethod(), m_history);
     return target.Path;
 }
 

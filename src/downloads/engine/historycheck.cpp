@@ -25,26 +25,43 @@ bool CheckHistory(DownloadTask& task, DuplicatePolicy policy, bool checkOn, Down
     return false;
 }
 
-void RecordArrivalOf(const DownloadTask& task, int method, DownloadHistoryBook* history)
+namespace {
+
+// What the history keeps of the task's file at path, its size and digest aside.
+HistoryArrival arrivalOf(const DownloadTask& task, const QString& path, int method)
 {
-    if (history == nullptr || IsWebPageResult(task))
-        return;
-    const QString doi = DoiOfTask(task);
-    if (doi.isEmpty())
-        return;
     HistoryArrival arrival;
-    arrival.Path = QFileInfo(TaskFilePath(task)).absoluteFilePath();
-    const QFileInfo file(arrival.Path);
-    if (!file.isFile())
-        return;
-    arrival.Doi = doi;
+    arrival.Path = QFileInfo(path).absoluteFilePath();
+    arrival.Doi = DoiOfTask(task);
     arrival.Title = task.Cited && !task.Cited->Title.isEmpty() ? task.Cited->Title : task.Name;
-    arrival.Size = file.size();
-    arrival.Sha256 = FileSha256(arrival.Path);
     arrival.At = QDateTime::currentDateTimeUtc();
     arrival.Url = task.Url;
     arrival.Method = QString::number(method);
     arrival.Cited = task.Cited;
     arrival.Supporting = task.Kind == TaskKind::SupportingFile;
+    return arrival;
+}
+
+} // namespace
+
+void ExpectArrivalOf(const DownloadTask& task, const QString& path, int method, DownloadHistoryBook* history)
+{
+    if (history == nullptr || task.Kind == TaskKind::ArticlePage || path.isEmpty())
+        return;
+    const HistoryArrival arrival = arrivalOf(task, path, method);
+    if (!arrival.Doi.isEmpty())
+        history->expectArrival(arrival);
+}
+
+void RecordArrivalOf(const DownloadTask& task, int method, DownloadHistoryBook* history)
+{
+    if (history == nullptr || IsWebPageResult(task) || task.Kind == TaskKind::ArticlePage)
+        return;
+    HistoryArrival arrival = arrivalOf(task, TaskFilePath(task), method);
+    const QFileInfo file(arrival.Path);
+    if (arrival.Doi.isEmpty() || !file.isFile())
+        return;
+    arrival.Size = file.size();
+    arrival.Sha256 = FileSha256(arrival.Path);
     history->recordArrival(arrival);
 }

@@ -15,3 +15,6 @@ bool CheckHistory(DownloadTask& task, DuplicatePolicy policy, bool checkOn, Down
 // size and SHA-256, when the task has a DOI. A web page (a sign-in page, a
 // bot check) is no paper and is not recorded.
 void RecordArrivalOf(const DownloadTask& task, int method, DownloadHistoryBook* history);
+// The task's body is on its way to path: told to the history, so that a kill
+// between putting the file in place and recording it loses nothing.
+void ExpectArrivalOf(const DownloadTask& task, const QString& path, int method, DownloadHistoryBook* history);
