@@ -393,6 +393,10 @@ void BrowserTransfer::Cancel()
         };
         connect(request, &QWebEngineDownloadRequest::isFinishedChanged, request, removePart);
         connect(request, &QWebEngineDownloadRequest::stateChanged, request, removePart);
+        // The request says it is cancelled before cancel() returns; this
+        // transfer must not take that for a failure of its own, which would
+        // reach the owner before the reason it is ending for.
+        request->disconnect(this);
         request->cancel();
     }
     dropPartFile();

@@ -398,4 +398,47 @@ TEST_F(BrowserTransferTest, TheBrowsersMethodKeepsNoRefusalAndHoldsAHostThatAsks
     engine.scheduler().StopDownloads();
 }
 
+TEST_F(BrowserTransferTest, ABodyLeftWithoutAConnectionArrivesWholeOnAFreshPage)
+{
+    values.DownloadMethod = 3;
+    values.SecondsBetweenHostStarts = 0;
+    // The first answer of each address stops after its headers (with or
+    // without a part of the body) on an open connection; the next one
+    // brings the paper. Only the retry on a fresh page can fetch it.
+    const struct {
+        const char* Folder;
+        qint64 StallAfter;
+    } cases[] = {{"headers-only", 0}, {"part-of-the-body", 64 * 1024}};
+    QHash<QByteArray, int> asked;
+    const QByteArray pdf = PdfBody(300 * 1024, 11);
+    server.setHandler([&](const TestHttpServer::Request& request) -> std::optional<Route> {
+        for (const auto& c : cases) {
+            if (request.Target == '/' + QByteArray(c.Folder) + "/paper.pdf")
+                return ++asked[c.Folder] == 1 ? Route{.Body = pdf, .StallAfter = c.StallAfter} : Route{.Body = pdf};
+        }
+        return std::nullopt;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const QString folder = QString::fromLatin1(c.Folder);
+        engine.model().AddTask(server.url(u'/' + folder + u"/paper.pdf"_s), folder, u"pdf"_s, temp.path() + u'/', {});
+        const int position = engine.list().count();
+        engine.scheduler().StartDownloads();
+        // The engine has taken the first answer as a download: its size is known.
+        ASSERT_TRUE(WaitUntil([&] { return task(position).SizeBytes == pdf.size(); }, 30000))
+            << task(position).Progress.toStdString();
+        QTest::qWait(1500);
+        EXPECT_EQ(task(position).State, TaskState::Downloading);
+        clockOffset += 31;
+        ASSERT_TRUE(WaitUntil([&] { return settled(); }, 30000)) << task(position).Progress.toStdString();
+        EXPECT_EQ(asked.value(c.Folder), 2);
+        EXPECT_EQ(task(position).State, TaskState::Completed) << task(position).Progress.toStdString();
+        EXPECT_EQ(task(position).Progress, u"100%"_s);
+        EXPECT_EQ(readAll(TaskFilePath(task(position))), pdf);
+        // Neither the first body's part file nor the second's stays.
+        EXPECT_TRUE(WaitUntil([this] { return hiddenFiles().isEmpty(); }, 5000))
+            << hiddenFiles().join(u' ').toStdString();
+    }
+}
+
 } // namespace
