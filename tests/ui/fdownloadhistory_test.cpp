@@ -8,6 +8,8 @@
 #include "support/recordingshell.h"
 #include "ui/fdownloadhistory.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,14 @@ TEST(DownloadHistoryWindow, TypingSearchesHeaderClicksSortAndButtonsTakeTheSelec
     EXPECT_EQ(shell.clipboard, u"10.1021/w2"_s);
     click(window, u"Command1"_s);
     EXPECT_EQ(shell.calls, QStringList{u"openFile "_s + f.temp.filePath(u"w2.pdf"_s)});
+
+    // What the user sees, written into the build folder to be looked at.
+    QFile::remove(f.temp.filePath(u"w0.pdf"_s)); // one row whose file is gone
+    window.resize(960, 360);
+    QTest::qWait(50);
+    const QString folder = QStringLiteral(PAPERPULL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().toImage().save(folder + u"/fdownloadhistory.png"_s));
 }
 
 } // namespace
