@@ -46,6 +46,9 @@ void fDownloadHistory::buildControls()
     const int widths[] = {360, 180, 160, 140, 50, 260, 80, 120, 120};
     for (int column = 0; column < HistoryTableModel::ColumnCount; ++column)
         ListView1->setColumnWidth(column, widths[column]);
+    // Whether the file is still there is seen beside the title, not past the
+    // window's right edge.
+    ListView1->horizontalHeader()->moveSection(HistoryTableModel::FileState, HistoryTableModel::Title + 1);
     ApplyListStripes(ListView1, false, 0);
 
     Command1 = NamedControl<QPushButton>(u"Command1"_s, u"打开文件"_s);

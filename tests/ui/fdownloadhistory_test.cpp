@@ -35,6 +35,7 @@ TEST(DownloadHistoryWindow, TypingSearchesHeaderClicksSortAndButtonsTakeTheSelec
         a.Size = 8;
         history.recordArrival(a);
     }
+    QFile::remove(f.temp.filePath(u"w0.pdf"_s)); // one row whose file is gone
     fDownloadHistory window(history, f.prompts, shell);
     window.show();
     auto* view = control<QTableView>(window, u"ListView1"_s);
@@ -54,6 +55,7 @@ TEST(DownloadHistoryWindow, TypingSearchesHeaderClicksSortAndButtonsTakeTheSelec
     for (int row = 0; row < view->model()->rowCount(); ++row)
         shown.append(view->model()->index(row, 0).data().toString());
     EXPECT_EQ(shown, (QStringList{u"Alpha helix"_s, u"Beta lactam"_s, u"Gamma ray"_s}));
+    EXPECT_EQ(view->model()->index(1, HistoryTableModel::FileState).data().toString(), u"文件已移动或删除"_s);
 
     view->selectRow(2);
     click(window, u"Command3"_s);
@@ -62,7 +64,6 @@ TEST(DownloadHistoryWindow, TypingSearchesHeaderClicksSortAndButtonsTakeTheSelec
     EXPECT_EQ(shell.calls, QStringList{u"openFile "_s + f.temp.filePath(u"w2.pdf"_s)});
 
     // What the user sees, written into the build folder to be looked at.
-    QFile::remove(f.temp.filePath(u"w0.pdf"_s)); // one row whose file is gone
     window.resize(960, 360);
     QTest::qWait(50);
     const QString folder = QStringLiteral(PAPERPULL_SCREENSHOT_DIR);
