@@ -217,6 +217,69 @@ protected:
         EXPECT_EQ(counters->text(), expectedCounters);
     }
 
+    // With "同时下载支持信息文件" each paper that arrives brings the supporting
+    // files its article's page links, named after it, each of its own type;
+    // the window's picture is kept under the name given.
+    void expectSupportingFilesArrive(int method, const QString& picture)
+    {
+        jar.setCookiesFromUrl({QNetworkCookie("demo_member", "yes")}, QUrl(site.url(u"/"_s)));
+        settings.setSupportingFiles(true);
+        values.SupportingFiles = true;
+        settings.setDownloadMethod(method);
+        MainWindows& w = windows(site.url(u"/"_s));
+        fWebSearch* search = searchFromTheCover(w);
+        ASSERT_NE(search, nullptr);
+        fFileDownload* window = addAllAndHandOff(w, *search);
+        ASSERT_NE(window, nullptr);
+        window->resize(1200, 640);
+        EXPECT_EQ(window->engine().scheduler().DownloadMethod(), method);
+        find<QComboBox>(window, u"Combo1"_s)->setCurrentIndex(5);
+        find<QPushButton>(window, u"Command4"_s)->click();
+        ASSERT_TRUE(WaitUntil([&] { return allSettled(*window); }, 120000));
+
+        const QString vinigrol = site.papers().value(u"10.1021/jacs.5c01001"_s).Title;
+        const QString amination = site.papers().value(u"10.1021/jacs.5c01002"_s).Title;
+        const QStringList files = folderContents();
+        for (const QString& name : {vinigrol + u" SI 1.pdf"_s, vinigrol + u" SI 2.cif"_s, vinigrol + u" SI 3.zip"_s,
+                                    amination + u" SI 1.pdf"_s})
+            EXPECT_TRUE(files.contains(name)) << name.toStdString() << " in " << files.join(u", "_s).toStdString();
+        QFile cif(papers + vinigrol + u" SI 2.cif"_s);
+        ASSERT_TRUE(cif.open(QIODevice::ReadOnly));
+        EXPECT_EQ(cif.readAll(), site.supportingBody(u"10.1021/jacs.5c01001"_s,
+                                                     site.supportingFiles(u"10.1021/jacs.5c01001"_s).at(1)));
+        // Every paper is there, and the list says which files are whose.
+        const DownloadList& list = window->engine().list();
+        int papersThere = 0;
+        for (const DownloadTask& task : list.tasks()) {
+            if (task.Kind == TaskKind::Paper && task.Outcome == TaskOutcome::Completed && task.Type == u"pdf"_s)
+                ++papersThere;
+            if (task.Kind == TaskKind::SupportingFile && task.Name.startsWith(amination))
+                EXPECT_TRUE(task.State == TaskState::Completed) << task.Name.toStdString();
+            EXPECT_NE(task.State, TaskState::Failed) << task.Name.toStdString() << " " << task.Progress.toStdString();
+        }
+        EXPECT_EQ(papersThere, kSearchPapers - 1); // the large one is skipped
+        EXPECT_EQ(folderContents().filter(u".part"_s).size(), 0);
+        // Each article's page was read once, and only for a paper that arrived.
+        EXPECT_EQ(requestsTo(u"/doi/10.1021/jacs.5c01001"_s), 1);
+        EXPECT_EQ(requestsTo(u"/doi/10.1021/jacs.5c01005"_s), 0);
+        // Read by the method in force: the browser's requests say they are the browser's.
+        for (const TestHttpServer::Request& r : site.server().requests) {
+            if (r.Target == "/doi/10.1021/jacs.5c01001")
+                EXPECT_EQ(r.Headers.contains("sec-fetch-mode"), method == 3);
+        }
+        if (picture.isEmpty())
+            return;
+        auto* table = find<QTableView>(window, u"ListView3"_s);
+        if (table != nullptr) {
+            for (int p = 1; p <= list.count(); ++p) {
+                if (list.TaskAt(p)->Name == vinigrol + u" SI 2"_s)
+                    table->scrollTo(table->model()->index(p - 1, 0));
+            }
+        }
+        QTest::qWait(300);
+        savePicture(*window, picture);
+    }
+
     ProgramCookieJar jar;
     std::unique_ptr<CookieBridge> bridge;
     DemoSite site{kSite};
@@ -342,57 +405,16 @@ TEST_F(RoadOfAnArticleTest, APaperBehindTheBotCheckArrivesThroughTheBrowser)
     EXPECT_EQ(folderContents().filter(u".part"_s).size(), 0);
 }
 
-// With "同时下载支持信息文件" each paper that arrives brings the supporting
-// files its article's page links, named after it, each of its own type.
+// The parallel method; its picture is the README's.
 TEST_F(RoadOfAnArticleTest, PapersBringTheirSupportingFilesIntoTheFolder)
 {
-    jar.setCookiesFromUrl({QNetworkCookie("demo_member", "yes")}, QUrl(site.url(u"/"_s)));
-    settings.setSupportingFiles(true);
-    values.SupportingFiles = true;
-    MainWindows& w = windows(site.url(u"/"_s));
-    fWebSearch* search = searchFromTheCover(w);
-    ASSERT_NE(search, nullptr);
-    fFileDownload* window = addAllAndHandOff(w, *search);
-    ASSERT_NE(window, nullptr);
-    window->resize(1200, 640);
-    find<QComboBox>(window, u"Combo1"_s)->setCurrentIndex(5);
-    find<QPushButton>(window, u"Command4"_s)->click();
-    ASSERT_TRUE(WaitUntil([&] { return allSettled(*window); }, 120000));
+    expectSupportingFilesArrive(2, u"road-supporting-files"_s);
+}
 
-    const QString vinigrol = site.papers().value(u"10.1021/jacs.5c01001"_s).Title;
-    const QString amination = site.papers().value(u"10.1021/jacs.5c01002"_s).Title;
-    const QStringList files = folderContents();
-    for (const QString& name : {vinigrol + u" SI 1.pdf"_s, vinigrol + u" SI 2.cif"_s, vinigrol + u" SI 3.zip"_s,
-                                amination + u" SI 1.pdf"_s})
-        EXPECT_TRUE(files.contains(name)) << name.toStdString() << " in " << files.join(u", "_s).toStdString();
-    QFile cif(papers + vinigrol + u" SI 2.cif"_s);
-    ASSERT_TRUE(cif.open(QIODevice::ReadOnly));
-    EXPECT_EQ(cif.readAll(), site.supportingBody(u"10.1021/jacs.5c01001"_s,
-                                                 site.supportingFiles(u"10.1021/jacs.5c01001"_s).at(1)));
-    // Every paper is there, and the list says which files are whose.
-    const DownloadList& list = window->engine().list();
-    int papersThere = 0;
-    for (const DownloadTask& task : list.tasks()) {
-        if (task.Kind == TaskKind::Paper && task.Outcome == TaskOutcome::Completed && task.Type == u"pdf"_s)
-            ++papersThere;
-        if (task.Kind == TaskKind::SupportingFile && task.Name.startsWith(amination))
-            EXPECT_TRUE(task.State == TaskState::Completed) << task.Name.toStdString();
-        EXPECT_NE(task.State, TaskState::Failed) << task.Name.toStdString() << " " << task.Progress.toStdString();
-    }
-    EXPECT_EQ(papersThere, kSearchPapers - 1); // the large one is skipped
-    EXPECT_EQ(folderContents().filter(u".part"_s).size(), 0);
-    // Each article's page was read once, and only for a paper that arrived.
-    EXPECT_EQ(requestsTo(u"/doi/10.1021/jacs.5c01001"_s), 1);
-    EXPECT_EQ(requestsTo(u"/doi/10.1021/jacs.5c01005"_s), 0);
-    auto* table = find<QTableView>(window, u"ListView3"_s);
-    if (table != nullptr) {
-        for (int p = 1; p <= list.count(); ++p) {
-            if (list.TaskAt(p)->Name == vinigrol + u" SI 2"_s)
-                table->scrollTo(table->model()->index(p - 1, 0));
-        }
-    }
-    QTest::qWait(300);
-    savePicture(*window, u"road-supporting-files"_s);
+// The browser's method reads the article's page as the browser shows it.
+TEST_F(RoadOfAnArticleTest, ThroughTheBrowserPapersBringTheirSupportingFilesToo)
+{
+    expectSupportingFilesArrive(3, {});
 }
 
 TEST_F(RoadOfAnArticleTest, ClosingWhileDownloadingAsksAndYesLeavesNoPartFile)
