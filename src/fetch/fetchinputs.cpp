@@ -11,6 +11,7 @@
 
 #include "core/doi.h"
 #include "core/referencefile.h"
+#include "core/referencetext.h"
 #include "core/programvalues.h"
 
 #include <QFile>
@@ -122,7 +123,14 @@ FetchInputsOutcome AddFetchInputs(const QStringList& inputs, DownloadTableModel&
                 addReferenceEntries(input, reading.Entries, tasks, values, outcome);
                 continue;
             }
-            addReferenceText(input, QString::fromUtf8(bytes), intake, outcome);
+            // Decoded as the import menu decodes it (a byte-order mark, UTF-16,
+            // GB18030); a PDF or another binary file is no list of DOIs.
+            const std::optional<QString> text = ReferenceFileText(bytes);
+            if (!text) {
+                outcome.Problems.append({input, u"not a reference file or a text with DOIs"_s});
+                continue;
+            }
+            addReferenceText(input, *text, intake, outcome);
             continue;
         }
         // Not a file: a DOI or an address, or a file name mistyped.

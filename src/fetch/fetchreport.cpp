@@ -55,13 +55,12 @@ QString minutesAndSeconds(double seconds)
 }
 
 // The list's own words for why a task ended as it did. An untrusted host's
-// row names the certificate's fault after the outcome's word.
+// row says which fault it was: the certificate's, or a step down to http.
 QString reasonOf(const DownloadTask& task)
 {
-    const QString word = OutcomeProgressText(task.Outcome);
-    if (task.Outcome == TaskOutcome::Untrusted && task.Progress.startsWith(word))
+    if (task.Outcome == TaskOutcome::Untrusted && !task.Progress.isEmpty())
         return task.Progress;
-    return word;
+    return OutcomeProgressText(task.Outcome);
 }
 
 } // namespace

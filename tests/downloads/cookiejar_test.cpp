@@ -70,6 +70,7 @@ TEST(CookieFile, UnreadableTextGivesNothingOrTheReadableEntries)
         {"name": "", "value": "x", "domain": "a.example", "path": "/", "expires": "2025-01-01T00:00:00.000Z"},
         {"name": "n", "value": "x", "domain": "", "path": "/", "expires": "2025-01-01T00:00:00.000Z"},
         {"name": "n", "value": "x", "domain": "a.example", "path": "/", "expires": "soon"},
+        {"name": "n", "value": "x", "domain": "a.example", "path": "\ufeff/doi", "expires": "2025-01-01T00:00:00.000Z"},
         {"name": "ok", "value": "1", "domain": "a.example", "path": "/", "expires": "2025-01-01T00:00:00.000Z"}]})";
     EXPECT_EQ(names(ReadCookieFile(mixed, kNow)), QStringList{u"ok=1"_s});
 }

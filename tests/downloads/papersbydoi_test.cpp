@@ -25,6 +25,9 @@ TEST(PapersByDoi, APaperThereUnderAnotherNameIsKnownByTheDoiItsCitationNames)
     temp.writeFile(u"Total Synthesis.ris"_s, "TY  - JOUR\r\nTI  - Total Synthesis\r\nDO  - 10.1021/JA0001\r\nER  - \r\n");
     temp.writeFile(u"gone.ris"_s, "TY  - JOUR\r\nDO  - 10.1021/ja0002\r\nER  - \r\n"); // its paper was deleted
     temp.writeFile(u"notes.ris"_s, "TY  - JOUR\r\nTI  - no DOI\r\nER  - \r\n");
+    // Brackets in a name (a reaction, a number the rename policy gave) are no pattern.
+    temp.writeFile(u"[2+2] Cycloaddition[001].pdf"_s, "%PDF-1.7");
+    temp.writeFile(u"[2+2] Cycloaddition[001].ris"_s, "TY  - JOUR\r\nDO  - 10.1021/ja0004\r\nER  - \r\n");
     PapersByDoi papers;
 
     DownloadTask there = taskFor(temp.path(), u"10.1021/ja0001"_s);
@@ -32,6 +35,10 @@ TEST(PapersByDoi, APaperThereUnderAnotherNameIsKnownByTheDoiItsCitationNames)
     EXPECT_EQ(there.Outcome, TaskOutcome::AlreadyThere);
     EXPECT_EQ(there.Name, u"Total Synthesis"_s); // the row is the paper that is there
     EXPECT_EQ(there.SizeBytes, 21);
+
+    DownloadTask bracketed = taskFor(temp.path(), u"10.1021/ja0004"_s);
+    EXPECT_FALSE(CheckPaperByDoi(bracketed, papers));
+    EXPECT_EQ(bracketed.Name, u"[2+2] Cycloaddition[001]"_s);
 
     for (const QString& doi : {u"10.1021/ja0002"_s, u"10.1021/ja0003"_s}) {
         DownloadTask task = taskFor(temp.path(), doi);

@@ -115,12 +115,18 @@ TEST_F(SupportingFilesTest, APaperThatArrivesHasItsPageReadAndThePageRowBecomesI
     }
     EXPECT_EQ(SupportingTasksOf(list, *list.TaskAt(1)).size(), 3U);
 
-    // A supporting file that arrives asks for no page of its own and gets no citation beside it.
+    // A supporting file that arrives asks for no page of its own and gets no
+    // citation beside it: the article's citation attaches it.
     values.CitationBesideFile = true;
     deliver(2, "%PDF-1.4 supporting information");
     EXPECT_EQ(list.TaskAt(2)->State, Completed);
     EXPECT_EQ(list.count(), 4);
     EXPECT_FALSE(QFile::exists(temp.filePath(u"Vinigrol SI 1.ris"_s)));
+    QFile ris(temp.filePath(u"Vinigrol.ris"_s));
+    ASSERT_TRUE(ris.open(QIODevice::ReadOnly));
+    const QByteArray citation = ris.readAll();
+    EXPECT_EQ(citation.count("L1  - file://"), 2) << citation.constData();
+    EXPECT_TRUE(citation.contains("Vinigrol%20SI%201.pdf")) << citation.constData();
 }
 
 TEST_F(SupportingFilesTest, InAFolderNamedAfterTheArticleWhenAsked)

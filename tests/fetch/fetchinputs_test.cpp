@@ -71,6 +71,21 @@ TEST_F(InputsFixture, DoisAddressesFilesAndStandardInputBecomeTasksOnce)
         EXPECT_EQ(t.Folder, values.SaveFolder);
 }
 
+// A list of DOIs is decoded as the import menu decodes it; a PDF is no list.
+TEST_F(InputsFixture, AListInUtf16IsReadAndAPdfIsNoList)
+{
+    QByteArray utf16("\xff\xfe", 2);
+    for (const char16_t c : u"10.1021/u1\n")
+        if (c != 0)
+            utf16.append(QByteArray(reinterpret_cast<const char*>(&c), 2));
+    const QString wide = write(u"wide.txt"_s, utf16);
+    const QString pdf = write(u"paper.pdf"_s, "%PDF-1.7\n<< /Subject (doi:10.1021/p1) >>\n");
+    const FetchInputsOutcome outcome = AddFetchInputs({wide, pdf}, model, values, [] { return QByteArray(); });
+    EXPECT_EQ(urls(), QStringList{u"http://127.0.0.1:8080/doi/pdf/10.1021/u1"_s});
+    ASSERT_EQ(outcome.Problems.size(), 1);
+    EXPECT_EQ(outcome.Problems[0].Input, pdf);
+}
+
 // A reference manager's export gives its entries with their citations, named
 // as the save folder dialog names records.
 TEST_F(InputsFixture, AReferenceManagersExportGivesItsEntriesWithTheirCitations)

@@ -81,6 +81,9 @@ TEST(FetchReport, JsonCarriesTheDoiFileAndResult)
     untrusted.Progress = u"证书无效：证书已过期或尚未生效"_s;
     EXPECT_EQ(FinishedJson(untrusted).value(u"reason"_s).toString(), u"证书无效：证书已过期或尚未生效"_s);
     EXPECT_TRUE(FinishedLine(untrusted).endsWith(u"(证书无效：证书已过期或尚未生效)"_s));
+    // A step down from https to http is no certificate's fault: the row's words, not "证书无效".
+    untrusted.Progress = u"拒绝从 HTTPS 转到不加密的 HTTP"_s;
+    EXPECT_EQ(FinishedJson(untrusted).value(u"reason"_s).toString(), u"拒绝从 HTTPS 转到不加密的 HTTP"_s);
     DownloadTask full = taskWith(TaskState::Failed, TaskOutcome::DiskFull);
     full.Progress = u"磁盘空间不足"_s;
     EXPECT_EQ(FinishedJson(full).value(u"reason"_s).toString(), u"磁盘空间不足"_s);

@@ -75,11 +75,14 @@ QList<QNetworkCookie> ReadCookieFile(const QByteArray& text, const QDateTime& no
         const QJsonObject item = value.toObject();
         QNetworkCookie cookie(item.value(u"name"_s).toString().toLatin1(), item.value(u"value"_s).toString().toLatin1());
         cookie.setDomain(item.value(u"domain"_s).toString());
-        // A path is "/" and what follows; anything else matches no request
-        // (and a leading byte-order mark would be eaten by the next read,
-        // so the file would change each time it is saved).
+        // A path is "/" and what follows, or none (the whole site). Anything
+        // else matches no request, so such a cookie is passed by: read as no
+        // path it would reach every page (and a leading byte-order mark would
+        // be eaten by the next read, so the file would change at each save).
         const QString path = item.value(u"path"_s).toString();
-        cookie.setPath(path.startsWith(u'/') ? path : QString());
+        if (!path.isEmpty() && !path.startsWith(u'/'))
+            continue;
+        cookie.setPath(path);
         const QDateTime expires = QDateTime::fromString(item.value(u"expires"_s).toString(), Qt::ISODateWithMs);
         if (cookie.name().isEmpty() || cookie.domain().isEmpty() || !expires.isValid())
             continue;

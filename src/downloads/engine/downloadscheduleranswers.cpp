@@ -117,6 +117,11 @@ void DownloadScheduler::onComplete(int slot, qint64 bytesRead, qint64 bytesMax)
     const bool paperArrived = whole && task->Kind == TaskKind::Paper && !IsWebPageResult(*task);
     if (paperArrived && m_values.CitationBesideFile)
         WriteCitationBesideFile(*task, m_model.list());
+    // The article's citation beside it attaches each supporting file that arrives.
+    if (whole && task->Kind == TaskKind::SupportingFile && m_values.CitationBesideFile) {
+        if (const DownloadTask* article = ArticleTaskOf(m_model.list(), *task))
+            WriteCitationBesideFile(*article, m_model.list());
+    }
     if (whole)
         RecordArrivalOf(*task, DownloadMethod(), m_history);
     m_model.taskChanged(position);

@@ -20,15 +20,9 @@ void DownloadScheduler::askForSupportingFiles(const DownloadTask& paper)
 {
     if (!m_values.SupportingFiles)
         return;
-    std::optional<DownloadTask> page = ArticlePageTaskFor(paper);
-    // A page listed already (a paper fetched again) is not read twice.
-    if (!page || m_model.list().positionOfUrl(page->Url) != 0)
-        return;
-    const int position = m_model.list().count() + 1;
-    if (!m_model.AddTask(page->Url, page->Name, page->Type, page->Folder, page->Referer))
-        return;
-    *m_model.list().TaskAt(position) = std::move(*page);
-    m_model.taskChanged(position);
+    // A page listed already (a paper fetched again) is not listed, nor read, twice.
+    if (std::optional<DownloadTask> page = ArticlePageTaskFor(paper))
+        m_model.AddTask(std::move(*page));
 }
 
 QString DownloadScheduler::articlePagePath(const DownloadTask& page)

@@ -2,7 +2,6 @@
 
 #include "hostturns.h"
 
-#include "downloads/list/citationbeside.h"
 #include "downloads/list/downloadtablemodel.h"
 #include "transfers/hostrefusal.h"
 #include "transfers/transfer.h"
@@ -134,9 +133,6 @@ void SiteCitations::answered()
                 DownloadTask* task = m_model.list().TaskAt(position);
                 if (task != nullptr && task->Cited
                     && TakeSiteCitation(task->Cited->Meta, QString::fromUtf8(m_answer))) {
-                    // A citation written beside the paper already is written again with it.
-                    if (m_values.CitationBesideFile && task->State == TaskState::Completed)
-                        WriteCitationBesideFile(*task, m_model.list());
                     m_model.taskChanged(position);
                     emit citationCompleted(position);
                 }

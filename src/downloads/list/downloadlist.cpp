@@ -7,15 +7,20 @@ using namespace Qt::Literals::StringLiterals;
 bool DownloadList::AddTask(const QString& url, const QString& name, const QString& type, const QString& folder,
                            const QString& referer)
 {
-    if (m_indexByUrl.contains(url))
-        return false;
     DownloadTask task;
     task.Url = url;
     task.Name = name;
     task.Type = type;
     task.Folder = folder;
     task.Referer = referer;
-    m_indexByUrl.insert(url, count());
+    return AddTask(std::move(task));
+}
+
+bool DownloadList::AddTask(DownloadTask task)
+{
+    if (m_indexByUrl.contains(task.Url))
+        return false;
+    m_indexByUrl.insert(task.Url, count());
     m_tasks.push_back(std::move(task));
     return true;
 }

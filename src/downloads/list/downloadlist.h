@@ -27,6 +27,8 @@ public:
     // unchanged) when a task with that Url is already listed.
     bool AddTask(const QString& url, const QString& name, const QString& type, const QString& folder,
                  const QString& referer);
+    // Appends the task as it is, every field kept; refused as above.
+    bool AddTask(DownloadTask task);
 
     int count() const { return static_cast<int>(m_tasks.size()); }
     bool isEmpty() const { return m_tasks.empty(); }

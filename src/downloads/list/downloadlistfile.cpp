@@ -110,9 +110,8 @@ std::optional<DownloadList> Decode(const QByteArray& contents, quint32 format)
         // A host's wait ended with the run that kept it.
         if (t.Outcome == TaskOutcome::WaitingForHost && t.State == TaskState::Waiting)
             ClearTaskProgress(t);
-        if (!list.AddTask(t.Url, t.Name, t.Type, t.Folder, t.Referer))
+        if (!list.AddTask(std::move(t)))
             return std::nullopt;
-        *list.TaskAt(list.count()) = std::move(t);
     }
     if (!in.atEnd())
         return std::nullopt;

@@ -96,11 +96,22 @@ Qt::ItemFlags DownloadTableModel::flags(const QModelIndex& index) const
 bool DownloadTableModel::AddTask(const QString& url, const QString& name, const QString& type,
                                  const QString& folder, const QString& referer)
 {
-    if (m_list.positionOfUrl(url) != 0)
+    DownloadTask task;
+    task.Url = url;
+    task.Name = name;
+    task.Type = type;
+    task.Folder = folder;
+    task.Referer = referer;
+    return AddTask(std::move(task));
+}
+
+bool DownloadTableModel::AddTask(DownloadTask task)
+{
+    if (m_list.positionOfUrl(task.Url) != 0)
         return false;
     const int row = m_list.count();
     beginInsertRows({}, row, row);
-    m_list.AddTask(url, name, type, folder, referer);
+    m_list.AddTask(std::move(task));
     endInsertRows();
     return true;
 }
@@ -130,10 +141,8 @@ int DownloadTableModel::replaceTask(int position, std::vector<DownloadTask> task
         return replaced ? 1 : 0;
     const int first = m_list.count();
     beginInsertRows({}, first, first + static_cast<int>(rest.size()) - 1);
-    for (DownloadTask& task : rest) {
-        m_list.AddTask(task.Url, task.Name, task.Type, task.Folder, task.Referer);
-        *m_list.TaskAt(m_list.count()) = std::move(task);
-    }
+    for (DownloadTask& task : rest)
+        m_list.AddTask(std::move(task));
     endInsertRows();
     return 1 + static_cast<int>(rest.size());
 }

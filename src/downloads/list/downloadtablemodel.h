@@ -46,6 +46,7 @@ public:
     // Adds one task as one inserted row; false for a duplicate address.
     bool AddTask(const QString& url, const QString& name, const QString& type, const QString& folder,
                  const QString& referer);
+    bool AddTask(DownloadTask task);
 
     // The task at position gives way to others: the first of them not listed
     // yet takes its row, so no row moves under the transfers that run, and

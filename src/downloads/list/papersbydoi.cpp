@@ -23,18 +23,6 @@ QString doiInCitation(const QString& path)
     return reading.Entries.empty() ? QString() : reading.Entries.front().Doi;
 }
 
-// The paper beside a citation: a file of the same name with another type.
-QString paperBeside(const QFileInfo& citation)
-{
-    const QDir folder = citation.dir();
-    const QString base = citation.completeBaseName();
-    const QStringList candidates = folder.entryList({base + u".*"_s}, QDir::Files);
-    for (const QString& name : candidates) {
-        if (name.compare(citation.fileName(), Qt::CaseInsensitive) != 0 && QFileInfo(name).completeBaseName() == base)
-            return folder.filePath(name);
-    }
-    return {};
-}
 
 } // namespace
 
@@ -45,13 +33,23 @@ QString PapersByDoi::paperWith(const QString& folder, const QString& doi)
     auto known = m_byFolder.find(folder);
     if (known == m_byFolder.end()) {
         QHash<QString, QString> papers;
-        const QDir dir(folder);
-        for (const QFileInfo& citation : dir.entryInfoList({u"*.ris"_s}, QDir::Files)) {
-            const QString named = doiInCitation(citation.filePath());
-            if (named.isEmpty())
+        // One listing of the folder; the paper beside a citation is a file
+        // of the same name with another type. Names are compared as they are:
+        // a "[2+2]" or a "[001]" in a name is no pattern.
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+        QHash<QString, QString> otherFileByName;
+        for (const QFileInfo& file : files) {
+            if (file.suffix().compare(u"ris"_s, Qt::CaseInsensitive) != 0)
+                otherFileByName.insert(file.completeBaseName(), file.filePath());
+        }
+        for (const QFileInfo& citation : files) {
+            if (citation.suffix().compare(u"ris"_s, Qt::CaseInsensitive) != 0)
                 continue;
-            const QString paper = paperBeside(citation);
-            if (!paper.isEmpty())
+            const QString paper = otherFileByName.value(citation.completeBaseName());
+            if (paper.isEmpty())
+                continue;
+            const QString named = doiInCitation(citation.filePath());
+            if (!named.isEmpty())
                 papers.insert(doi::Key(named), paper);
         }
         known = m_byFolder.insert(folder, papers);

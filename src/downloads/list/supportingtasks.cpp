@@ -13,16 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// "https://pubs.acs.org" of "https://pubs.acs.org/doi/pdf/10.1021/…".
-QString originOf(const QString& address)
-{
-    const QUrl url(address);
-    if (!url.isValid() || url.host().isEmpty())
-        return {};
-    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-        .toString(QUrl::FullyEncoded);
-}
-
 bool belongsTo(const DownloadTask& task, const DownloadTask& article)
 {
     return task.Kind == TaskKind::SupportingFile && task.Folder.startsWith(article.Folder)
@@ -36,9 +26,10 @@ std::optional<DownloadTask> ArticlePageTaskFor(const DownloadTask& paper)
     if (paper.Kind != TaskKind::Paper)
         return std::nullopt;
     const QString doi = DoiOfTask(paper);
-    const QString origin = originOf(paper.Url);
-    if (doi.isEmpty() || origin.isEmpty())
+    if (doi.isEmpty() || QUrl(paper.Url).host().isEmpty())
         return std::nullopt;
+    // The page is at the origin the paper came from.
+    const QString origin = doi::NormalizedSiteAddress(paper.Url);
     DownloadTask page;
     // Each part of the DOI as a path segment: a "#" or "?" in a DOI stays its own.
     page.Url = origin + u"/doi/"_s + QString::fromUtf8(QUrl::toPercentEncoding(doi, "/"));
@@ -84,6 +75,15 @@ std::vector<const DownloadTask*> SupportingTasksOf(const DownloadList& list, con
             found.push_back(&task);
     }
     return found;
+}
+
+const DownloadTask* ArticleTaskOf(const DownloadList& list, const DownloadTask& supporting)
+{
+    for (const DownloadTask& task : list.tasks()) {
+        if (task.Kind == TaskKind::Paper && belongsTo(supporting, task))
+            return &task;
+    }
+    return nullptr;
 }
 
 QString TaskNameToolTip(const DownloadTask& task)

@@ -38,6 +38,8 @@ std::vector<DownloadTask> SupportingFileTasks(const DownloadTask& page, const st
 
 // The supporting file tasks of the article task, in list order.
 std::vector<const DownloadTask*> SupportingTasksOf(const DownloadList& list, const DownloadTask& article);
+// The article task a supporting file belongs to; nullptr when it is no longer listed.
+const DownloadTask* ArticleTaskOf(const DownloadList& list, const DownloadTask& supporting);
 
 // The text the name column's tooltip shows for a task: the name, and for a
 // supporting file or an article's page the article it belongs to.
