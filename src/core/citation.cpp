@@ -47,7 +47,7 @@ QString isoLikeDate(const QString& shownDate, QChar separator)
 QString articlePage(const QString& doi)
 {
     const QString trimmed = doi.trimmed();
-    return trimmed.isEmpty() ? QString() : QString::fromUtf16(doi::kDefaultSiteAddress) + u"/doi/"_s + trimmed;
+    return trimmed.isEmpty() ? QString() : doi::PageAddress(QString::fromUtf16(doi::kDefaultSiteAddress), trimmed);
 }
 
 QString titleMarkupOf(const CitedArticle& article)

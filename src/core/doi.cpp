@@ -122,12 +122,27 @@ QString ForeignReason(const QString& doi)
     return u"不是本网站的文献 (DOI 前缀 %1)"_s.arg(Prefix(doi));
 }
 
+namespace {
+
+// "<site>/doi/<view><DOI>". The DOI's characters that an address would read
+// otherwise are encoded; its slash and the punctuation DOIs are made of stay
+// as they are.
+QString siteItemAddress(const QString& siteAddress, const QString& view, const QString& doi)
+{
+    const QByteArray item = QUrl::toPercentEncoding(doi, "/()[];:-._~");
+    return NormalizedSiteAddress(siteAddress) + u"/doi/"_s + view + QString::fromLatin1(item);
+}
+
+} // namespace
+
 QString PdfAddress(const QString& siteAddress, const QString& doi)
 {
-    // The DOI's characters that an address would read otherwise are encoded;
-    // its slash and the punctuation DOIs are made of stay as they are.
-    const QByteArray item = QUrl::toPercentEncoding(doi, "/()[];:-._~");
-    return NormalizedSiteAddress(siteAddress) + u"/doi/pdf/"_s + QString::fromLatin1(item);
+    return siteItemAddress(siteAddress, u"pdf/"_s, doi);
+}
+
+QString PageAddress(const QString& siteAddress, const QString& doi)
+{
+    return siteItemAddress(siteAddress, QString(), doi);
 }
 
 QString SiteAddressProblem(const QString& text)

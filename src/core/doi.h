@@ -34,6 +34,8 @@ QString ForeignReason(const QString& doi);
 
 // The PDF of the DOI on the site: "https://pubs.acs.org/doi/pdf/10.1021/…".
 QString PdfAddress(const QString& siteAddress, const QString& doi);
+// The article's own page there: "https://pubs.acs.org/doi/10.1021/…".
+QString PageAddress(const QString& siteAddress, const QString& doi);
 
 // Why text is no site address the options can take: empty for an http or
 // https origin ("https://pubs.acs.org", a trailing "/" allowed).

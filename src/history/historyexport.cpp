@@ -1,9 +1,7 @@
 #include "historyexport.h"
 
-#include "core/citationfile.h"
 #include "core/doi.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,26 +32,6 @@ std::vector<CitedArticle> citationsWithFiles(const std::vector<HistoryEntry>& en
 
 } // namespace
 
-const std::vector<HistoryExportChoice>& HistoryExportChoices()
-{
-    static const std::vector<HistoryExportChoice> choices{
-        {HistoryExportFormat::Ris, u"RIS (*.ris)"_s, u"ris"_s},
-        {HistoryExportFormat::BibTex, u"BibTeX (*.bib)"_s, u"bib"_s},
-        {HistoryExportFormat::CslJson, u"CSL-JSON (*.json)"_s, u"json"_s},
-    };
-    return choices;
-}
-
-std::optional<HistoryExportFormat> HistoryExportFormatOf(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    for (const HistoryExportChoice& c : HistoryExportChoices()) {
-        if (c.Suffix == suffix)
-            return c.Format;
-    }
-    return std::nullopt;
-}
-
 CitedArticle CitationOfEntry(const HistoryEntry& entry)
 {
     CitedArticle article = entry.Cited.value_or(CitedArticle{});
@@ -66,7 +44,7 @@ CitedArticle CitationOfEntry(const HistoryEntry& entry)
     return article;
 }
 
-QString HistoryExportText(const std::vector<HistoryEntry>& entries, HistoryExportFormat format)
+std::vector<CitedArticle> HistoryCitations(const std::vector<HistoryEntry>& entries)
 {
-    return CitationText(citationsWithFiles(entries), format);
+    return citationsWithFiles(entries);
 }

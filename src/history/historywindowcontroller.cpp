@@ -3,13 +3,13 @@
 #include "historyexport.h"
 #include "historytexts.h"
 
+#include "core/citationfile.h"
 #include "core/shell.h"
 #include "core/userprompts.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -122,21 +122,18 @@ bool HistoryWindowController::exportRows(const QList<int>& rows)
         m_prompts.showMessage(u"请先选择要导出的记录。"_s, MessageIcon::Information);
         return false;
     }
-    QStringList filters;
-    for (const HistoryExportChoice& c : HistoryExportChoices())
-        filters.append(c.Filter);
-    const QString path = m_prompts.chooseSaveFile(u"导出下载历史"_s, filters.join(u";;"_s));
+    // The filter in the prompts' own form, as the list's exports give it.
+    const QString path = m_prompts.chooseSaveFile(u"导出下载历史"_s, u"*.ris|*.ris|*.bib|*.bib|*.json|*.json"_s);
     if (path.isEmpty())
         return false;
-    const std::optional<HistoryExportFormat> format = HistoryExportFormatOf(path);
+    const std::optional<CitationFormat> format = CitationFormatOfFile(path);
     if (!format) {
-        m_prompts.showMessage(u"请选择 .ris 或 .bib 文件。"_s, MessageIcon::Error);
+        m_prompts.showMessage(u"请选择 .ris、.bib 或 .json 文件。"_s, MessageIcon::Error);
         return false;
     }
-    const QByteArray content = HistoryExportText(entries, *format).toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        m_prompts.showMessage(u"无法写入 "_s + path + u"："_s + file.errorString(), MessageIcon::Error);
+    QString error;
+    if (!WriteCitationFile(path, HistoryCitations(entries), *format, &error)) {
+        m_prompts.showMessage(error, MessageIcon::Error);
         return false;
     }
     return true;

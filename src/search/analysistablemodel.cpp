@@ -1,5 +1,7 @@
 #include "analysistablemodel.h"
 
+#include "history/historytexts.h"
+
 #include <QDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,11 +54,11 @@ QVariant AnalysisTableModel::historyData(const AnalysisRecord& record, int role)
     const std::optional<DownloadedMarks::Mark> mark = m_marks.markOf(record);
     switch (role) {
     case DownloadedRole: return mark.has_value();
-    case Qt::DisplayRole: return mark ? u"已下载"_s : QString();
+    case Qt::DisplayRole: return mark ? QString::fromUtf16(historytexts::kDownloaded) : QString();
     case Qt::ToolTipRole:
         if (!mark)
             return {};
-        return QString(QDir::toNativeSeparators(mark->Path) + (mark->Intact ? QString() : u"（文件已移动或删除）"_s));
+        return QString(QDir::toNativeSeparators(mark->Path) + (mark->Intact ? QString() : u"（"_s + QString::fromUtf16(historytexts::kFileGone) + u"）"_s));
     default: return {};
     }
 }

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 
+#include "core/citationfile.h"
 #include "core/citationreaders.h"
 
 #include <QUrl>
@@ -228,7 +229,7 @@ TEST(HistoryExportTest, OneCitationADoiWithEveryFileOfIt)
                                             entry(u"10.1021/other"_s, u"/p/Other.pdf"_s),
                                             entry(u"10.1021/VIN"_s, u"/p/Vinigrol SI 1.cif"_s)};
     const std::optional<std::vector<RisRecord>> records =
-        ReadRis(HistoryExportText(entries, HistoryExportFormat::Ris));
+        ReadRis(CitationText(HistoryCitations(entries), CitationFormat::Ris));
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 2u);
     EXPECT_EQ((*records)[0].value(u"L1"_s),

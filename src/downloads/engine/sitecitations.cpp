@@ -7,6 +7,7 @@
 #include "transfers/transfer.h"
 #include "transfers/httpexchange.h"
 
+#include "core/doi.h"
 #include "core/programvalues.h"
 #include "core/sitecitation.h"
 
@@ -97,7 +98,7 @@ void SiteCitations::next()
     connect(m_exchange.get(), &HttpExchange::finished, this, &SiteCitations::answered);
     HttpRequest get;
     get.Url = QUrl(url);
-    const QString page = m_values.SiteAddress + u"/doi/"_s + doi;
+    const QString page = doi::PageAddress(m_values.SiteAddress, doi);
     get.Headers.append({QByteArrayLiteral("Referer"), QUrl(page).toEncoded()});
     get.Headers.append({QByteArrayLiteral("Accept"), QByteArrayLiteral("application/x-research-info-systems, text/plain;q=0.9, */*;q=0.1")});
     // The single-transfer method sends everything through its proxy.

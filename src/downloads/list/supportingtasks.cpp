@@ -28,11 +28,9 @@ std::optional<DownloadTask> ArticlePageTaskFor(const DownloadTask& paper)
     const QString doi = DoiOfTask(paper);
     if (doi.isEmpty() || QUrl(paper.Url).host().isEmpty())
         return std::nullopt;
-    // The page is at the origin the paper came from.
-    const QString origin = doi::NormalizedSiteAddress(paper.Url);
     DownloadTask page;
-    // Each part of the DOI as a path segment: a "#" or "?" in a DOI stays its own.
-    page.Url = origin + u"/doi/"_s + QString::fromUtf8(QUrl::toPercentEncoding(doi, "/"));
+    // At the origin the paper came from; a "#" or "?" in a DOI stays the DOI's.
+    page.Url = doi::PageAddress(paper.Url, doi);
     // No type: the row is no file of the user's, unless a sign-in page came.
     page.Name = paper.Name + u" 支持信息"_s;
     page.Folder = paper.Folder;

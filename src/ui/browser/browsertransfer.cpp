@@ -22,10 +22,18 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A file step that failed is a fault, even when errno has nothing to say.
+SaveFault failedStep(int error)
+{
+    const SaveFault fault = SaveFaultOfErrno(error);
+    return fault == SaveFault::None ? SaveFault::Other : fault;
+}
 
 constexpr qint64 kSampleHeadBytes = BodySample::kHeadBytes;
 constexpr qint64 kSampleTailBytes = BodySample::kTailBytes;
@@ -275,6 +283,20 @@ void BrowserTransfer::onDownloadProgress()
     }
 }
 
+SaveFault BrowserTransfer::saveFaultOfInterruption() const
+{
+    // The engine's own reasons for a body it could not keep; any other
+    // interruption (the network, the server) is no fault of the disk.
+    switch (m_download->interruptReason()) {
+    case QWebEngineDownloadRequest::FileNoSpace:
+    case QWebEngineDownloadRequest::FileTooLarge: return SaveFault::DiskFull;
+    case QWebEngineDownloadRequest::FileAccessDenied:
+        return QFileInfo(QFileInfo(m_target).absolutePath()).isDir() ? SaveFault::FolderNotWritable
+                                                                     : SaveFault::FolderMissing;
+    default: return SaveFault::Other;
+    }
+}
+
 void BrowserTransfer::onDownloadFinished()
 {
     if (m_phase != Phase::Downloading || !m_download)
@@ -284,7 +306,7 @@ void BrowserTransfer::onDownloadFinished()
         && state != QWebEngineDownloadRequest::DownloadCancelled)
         return;
     if (state != QWebEngineDownloadRequest::DownloadCompleted) {
-        fail(QString::fromUtf16(kReasonUnreachable));
+        fail(SaveFaultReason(saveFaultOfInterruption()));
         return;
     }
     const qint64 received = m_download->receivedBytes();
@@ -295,9 +317,10 @@ void BrowserTransfer::onDownloadFinished()
     }
     // Only a whole body takes the target's name.
     const bool placed = MovePartIntoPlace(m_part, m_target, m_replaces);
+    const int renameError = errno;
     m_part.clear();
     if (!placed) {
-        fail(QString::fromUtf16(kReasonUnreachable));
+        fail(SaveFaultReason(failedStep(renameError)));
         return;
     }
     m_sample = readSample(m_target);
@@ -317,10 +340,14 @@ void BrowserTransfer::savePage(const QString& html)
     m_part = FreePartFilePath(QFileInfo(m_target).absolutePath());
     QFile part(m_part);
     const bool written = part.open(QIODevice::NewOnly) && part.write(body) == body.size() && part.flush();
+    SaveFault fault = written ? SaveFault::None : failedStep(errno);
     part.close();
-    const bool placed = written && !body.isEmpty() && MovePartIntoPlace(m_part, m_target, m_replaces);
-    if (!placed) {
-        fail(QString::fromUtf16(kReasonUnreachable)); // the part file goes with the failure
+    if (fault == SaveFault::None && body.isEmpty())
+        fault = SaveFault::Other;
+    if (fault == SaveFault::None && !MovePartIntoPlace(m_part, m_target, m_replaces))
+        fault = failedStep(errno);
+    if (fault != SaveFault::None) {
+        fail(SaveFaultReason(fault)); // the part file goes with the failure
         return;
     }
     m_part.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfers/progressgate.h"
+#include "transfers/savefault.h"
 #include "transfers/stallwatch.h"
 #include "transfers/transfer.h"
 
@@ -76,6 +77,8 @@ private:
     void certificateRefused(const QWebEngineCertificateError& error);
     void onDownloadProgress();
     void onDownloadFinished();
+    // Why the engine could not keep the body it was downloading.
+    SaveFault saveFaultOfInterruption() const;
     void savePage(const QString& html);
     void checkForUser();
     void userCheckOver();

@@ -25,8 +25,8 @@ BrowserTransferFactory* BrowserTransfersOnDemand::factory(bool retry)
 {
     if (!m_tried) {
         m_tried = true;
-        m_refusal = m_mayStart ? m_mayStart() : QString();
-        if (m_refusal.isEmpty()) {
+        const QString refusal = m_mayStart ? m_mayStart() : QString();
+        if (refusal.isEmpty()) {
             m_profile = std::make_unique<BrowserProfile>();
             m_bridge = std::make_unique<CookieBridge>(m_cookies, *m_profile->profile()->cookieStore());
             const auto clock = [this] { return m_engine.now(); };

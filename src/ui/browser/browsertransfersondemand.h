@@ -31,9 +31,6 @@ public:
     // Taken back from the engine, which may outlive them.
     ~BrowserTransfersOnDemand();
 
-    bool started() const { return m_profile != nullptr; }
-    QString refusal() const { return m_refusal; }
-
 private:
     class Door final : public TransferFactory {
     public:
@@ -51,7 +48,6 @@ private:
     ProgramCookieJar& m_cookies;
     StartCheck m_mayStart;
     bool m_tried = false;
-    QString m_refusal;
     // The profile goes last: the factories and the bridge hold on to it.
     std::unique_ptr<BrowserProfile> m_profile;
     std::unique_ptr<CookieBridge> m_bridge;

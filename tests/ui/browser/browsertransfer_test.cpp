@@ -398,6 +398,26 @@ TEST_F(BrowserTransferTest, TheBrowsersMethodKeepsNoRefusalAndHoldsAHostThatAsks
     engine.scheduler().StopDownloads();
 }
 
+// The browser's method says why a body could not be kept, as the others do:
+// a page that arrives after its folder went away fails with that reason.
+TEST_F(BrowserTransferTest, APageWhoseFolderWentAwayFailsWithThatReason)
+{
+    values.DownloadMethod = 3;
+    values.SecondsBetweenHostStarts = 0;
+    const QString folder = temp.makeFolder(u"gone"_s);
+    server.route("/gone/paper.pdf",
+                 Route{.Body = "<html><head><title>Sign in</title></head><body>" + QByteArray(4000, 'x')
+                           + "</body></html>",
+                       .ContentType = "text/html", .DripBytes = 500, .DripMs = 100});
+    engine.model().AddTask(server.url(u"/gone/paper.pdf"_s), u"gone"_s, u"pdf"_s, folder + u'/', {});
+    engine.scheduler().StartDownloads();
+    ASSERT_TRUE(WaitUntil([&] { return !server.requests.isEmpty(); }, 20000));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(WaitUntil([this] { return settled(); }, 40000));
+    EXPECT_EQ(task(1).State, TaskState::Failed);
+    EXPECT_EQ(task(1).Progress, u"保存文件夹不存在"_s);
+}
+
 TEST_F(BrowserTransferTest, ABodyLeftWithoutAConnectionArrivesWholeOnAFreshPage)
 {
     values.DownloadMethod = 3;
