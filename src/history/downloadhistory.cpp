@@ -305,20 +305,25 @@ void DownloadHistory::settleExpected()
     q.finish();
     for (const auto& [path, text] : expected) {
         // A file in place under that name took it whole (a body on its way
-        // has a hidden name of its own); one the history knows already is
-        // the earlier file the new one was to replace.
-        QSqlQuery known(database());
-        known.prepare(u"SELECT count(*) FROM arrivals WHERE path = ?"_s);
-        known.addBindValue(path);
-        const bool recorded = known.exec() && known.next() && known.value(0).toLongLong() > 0;
+        // has a hidden name of its own). One the history knows with the same
+        // bytes is the earlier file the new one was to replace; other bytes
+        // are the new one, put over it just before the kill.
         const QFileInfo file(path);
         std::optional<HistoryArrival> arrival = expectedFromText(path, text);
-        if (!recorded && file.isFile() && arrival) {
-            arrival->Size = file.size();
-            arrival->Sha256 = FileSha256(path);
-            arrival->At = file.lastModified().toUTC();
-            recordArrival(*arrival);
-            continue;
+        if (file.isFile() && arrival) {
+            const QByteArray digest = FileSha256(path);
+            QSqlQuery known(database());
+            known.prepare(u"SELECT count(*) FROM arrivals WHERE path = ? AND sha256 = ?"_s);
+            known.addBindValue(path);
+            known.addBindValue(digest);
+            const bool recorded = known.exec() && known.next() && known.value(0).toLongLong() > 0;
+            if (!recorded) {
+                arrival->Size = file.size();
+                arrival->Sha256 = digest;
+                arrival->At = file.lastModified().toUTC();
+                recordArrival(*arrival);
+                continue;
+            }
         }
         QSqlQuery drop(database());
         drop.prepare(u"DELETE FROM expected WHERE path = ?"_s);

@@ -68,16 +68,19 @@ TEST(DownloadHistoryTest, AFileOnItsWayIsRecordedAtTheNextStartOnlyIfItArrived)
     const HistoryArrival arrived = f.arrive(u"10.1021/arrived"_s, u"Arrived"_s, u"papers/arrived.pdf"_s);
     HistoryArrival lost = f.arrive(u"10.1021/lost"_s, u"Lost"_s, u"papers/lost.pdf"_s);
     const HistoryArrival told = f.arrive(u"10.1021/told"_s, u"Told"_s, u"papers/told.pdf"_s);
+    const HistoryArrival replaced = f.arrive(u"10.1021/replaced"_s, u"Replaced"_s, u"papers/replaced.pdf"_s);
     {
         DownloadHistory killed(f.prompts);
         ASSERT_TRUE(killed.open(f.path));
-        for (const HistoryArrival& a : {arrived, lost, told})
+        killed.recordArrival(replaced); // fetched once, then again under "覆盖"
+        for (const HistoryArrival& a : {arrived, lost, told, replaced})
             killed.expectArrival(a);
         killed.recordArrival(told);
         // What a kill leaves: nothing recorded for the others.
         EXPECT_TRUE(killed.recordedFiles(arrived.Doi).isEmpty());
     }
     QFile::remove(lost.Path); // its body never took its name
+    f.temp.writeFile(u"papers/replaced.pdf"_s, "%PDF-1.7 the newer, longer body"); // put over the old one
     ASSERT_TRUE(f.open());
     const QList<HistoryFile> found = f.history.recordedFiles(arrived.Doi);
     ASSERT_EQ(found.size(), 1);
@@ -85,6 +88,9 @@ TEST(DownloadHistoryTest, AFileOnItsWayIsRecordedAtTheNextStartOnlyIfItArrived)
     EXPECT_EQ(found.front().Size, arrived.Size);
     EXPECT_TRUE(f.history.recordedFiles(lost.Doi).isEmpty());
     EXPECT_EQ(f.history.recordedFiles(told.Doi).size(), 1);
+    const QList<HistoryFile> over = f.history.recordedFiles(replaced.Doi);
+    ASSERT_EQ(over.size(), 1);
+    EXPECT_EQ(over.front().Size, 31) << "the row is the file now in place";
     QSqlQuery q(f.history.database());
     ASSERT_TRUE(q.exec(u"SELECT count(*) FROM expected"_s) && q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
@@ -255,6 +261,29 @@ TEST(DownloadHistoryTest, AnOlderFileIsMigratedKeepingWhatItHolds)
     EXPECT_EQ(q.value(0).toString(), u"kept"_s);
     f.history.recordArrival(f.arrive(u"10.1021/m"_s, u"M"_s, u"m.pdf"_s));
     EXPECT_EQ(f.history.recordedFiles(u"10.1021/m"_s).size(), 1);
+}
+
+// A history of the first version, without the files on their way, keeps its
+// rows and gains them.
+TEST(DownloadHistoryTest, AFirstVersionHistoryKeepsItsRowsAndLearnsFilesOnTheirWay)
+{
+    HistoryFixture f;
+    const HistoryArrival kept = f.arrive(u"10.1021/v1"_s, u"V1"_s, u"v1.pdf"_s);
+    {
+        DownloadHistory first(f.prompts);
+        ASSERT_TRUE(first.open(f.path));
+        first.recordArrival(kept);
+        QSqlQuery q(first.database());
+        ASSERT_TRUE(q.exec(u"DROP TABLE expected"_s));
+        ASSERT_TRUE(q.exec(u"PRAGMA user_version = 1"_s));
+    }
+    ASSERT_TRUE(f.open());
+    EXPECT_TRUE(f.prompts.shown.isEmpty());
+    EXPECT_EQ(f.history.recordedFiles(kept.Doi).size(), 1);
+    QSqlQuery q(f.history.database());
+    ASSERT_TRUE(q.exec(u"PRAGMA user_version"_s) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), DownloadHistory::kSchemaVersion);
+    EXPECT_TRUE(q.exec(u"SELECT count(*) FROM expected"_s));
 }
 
 TEST(DownloadHistoryTest, AFolderThatCannotBeWrittenIsSaidOnceAndNothingStops)
